@@ -1,0 +1,198 @@
+#include "app/startup.h"
+
+#include <GL/gl.h>
+#include <GLFW/glfw3.h>
+
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#include "app/device_choice.h"
+#include "app/lifecycle_callbacks.h"
+#include "app/state.h"
+#include "display/gl_extensions.h"
+#include "display/window_title.h"
+#include "platform/fatal_exit.h"
+
+namespace {
+
+void allocateImageStorage()
+{
+    const std::uint64_t pixels = imageWidth * imageHeight;
+    // Zeroed, so nothing ever shows or uploads uninitialized memory.
+    paletteBuild = std::make_unique<std::uint16_t[]>(3072);
+    livePalette = std::make_unique<std::uint16_t[]>(3072);
+    resultBuffer = std::make_unique<std::uint16_t[]>(2 * pixels);
+    displayBuffer = std::make_unique<std::uint16_t[]>(2 * pixels);
+    for (auto& host : interopBuffers)
+        host = std::make_unique<std::uint16_t[]>(8 * pixels);
+}
+
+void requestTenBitHints(bool tenBit)
+{
+    if (!tenBit)
+        return;
+    glfwWindowHint(GLFW_RED_BITS, 10);
+    glfwWindowHint(GLFW_GREEN_BITS, 10);
+    glfwWindowHint(GLFW_BLUE_BITS, 10);
+    glfwWindowHint(GLFW_ALPHA_BITS, 2);
+    std::cout << "Set RGBA mode 10:10:10:2" << std::endl;
+}
+
+[[noreturn]] void cannotCreateWindow()
+{
+    std::cout << "Could not create window. Aborting" << std::endl;
+    glfwTerminate();
+    platform::fatalExit(100);
+}
+
+void loadShaderEntryPointsIfPresent(bool& shadersAvailable)
+{
+    static const char* const required[] = {"GL_ARB_shader_objects", "GL_ARB_fragment_shader",
+                                           "GL_ARB_vertex_shader", "GL_ARB_shading_language_100"};
+    for (const char* name : required) {
+        if (!isExtensionSupported(name)) {
+            std::cout << "OpenGL Shading Language extensions not available" << std::endl;
+            shadersAvailable = false;
+            return;
+        }
+    }
+    zgl::loadShaderEntryPoints();
+    shadersAvailable = true;
+}
+
+// Stands in for the frame loop until the display draws frames.
+void runFrameLoop()
+{
+    while (!glfwWindowShouldClose(mainWindow) && !quitRequested) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glfwSwapBuffers(mainWindow);
+        glfwPollEvents();
+    }
+}
+
+}  // namespace
+
+int initialWindowSide(int modeSide)
+{
+    return static_cast<int>(static_cast<float>(modeSide) * 0.9f);
+}
+
+int zentropMain(int argc, char** argv)
+{
+    (void)argc;
+    (void)argv;
+
+    // 1. Image size, rounded up to multiples of 8.
+    imageWidth = (imageWidth + 7) & ~std::uint64_t(7);
+    imageHeight = (imageHeight + 7) & ~std::uint64_t(7);
+
+    // 2. Hardware threads.
+    maxCPUThreads = cpuThreadCount = static_cast<int>(std::thread::hardware_concurrency());
+    clDeviceIndex = -1;
+
+    // 3. OpenCL probe.
+
+    // 4. Image buffers and palette tables.
+    allocateImageStorage();
+
+    // 5. CPU worker pool.
+
+    // 6. Command line.
+    bool precisionForced = false;
+
+    // 7. Compute device and precision.
+    std::vector<bool> deviceHasDouble;
+    if (int code = chooseComputeDevice(deviceHasDouble, precisionForced, std::cout); code != 0)
+        platform::fatalExit(code);
+
+    // 8. GLFW. Without a display there is no window to create.
+    glfwSetErrorCallback(errorCallback);
+    if (!glfwInit())
+        cannotCreateWindow();
+    const bool tenBitRequest = tenBitColour;
+    glfwDefaultWindowHints();
+    requestTenBitHints(tenBitRequest);
+
+    // 9. Window size from the primary monitor.
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode)
+        cannotCreateWindow();
+    initialWindowHeight = initialWindowSide(mode->height);
+    initialWindowWidth = initialWindowSide(mode->width);
+
+    // 10. First title (no context yet, so it reads 8 bits).
+    titleBase = makeWindowTitle();
+
+    // 11. Main window.
+    mainWindow = glfwCreateWindow(initialWindowWidth, initialWindowHeight, titleBase.c_str(),
+                                  nullptr, nullptr);
+    if (!mainWindow)
+        cannotCreateWindow();
+
+    // 12. Hidden window whose context shares the main window's objects.
+    glfwDefaultWindowHints();
+    requestTenBitHints(tenBitRequest);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    openCLWindow = glfwCreateWindow(1, 1, "OpenCLThread", nullptr, mainWindow);
+    if (!openCLWindow) {
+        // The OpenCL thread makes this context current for every build.
+        std::cout << "Could not create the hidden OpenCL window. Aborting" << std::endl;
+        cannotCreateWindow();
+    }
+
+    // 13. Widgets get the window; the main context becomes current.
+    glfwMakeContextCurrent(mainWindow);
+
+    // 14. Shader entry points.
+    bool shadersAvailable = false;
+    loadShaderEntryPointsIfPresent(shadersAvailable);
+
+    // 15. Textures and shaders.
+    useGL2 = useGL2 && shadersAvailable;
+
+    // 16. Message panels.
+
+    // 17. Palette 0.
+
+    // 18. Compute path.
+    const char* precisionText = useDouble ? "Double precision" : "Single precision";
+    if (cpuMode)
+        std::cout << "Running on CPU with " << cpuThreadCount << " threads in " << precisionText
+                  << std::endl;
+
+    // 19. Menus.
+
+    // 20. First fractal set.
+
+    // 21. OpenCL thread.
+
+    // 22-23.
+    glClearColor(0, 0, 0, 1);
+    std::cout << "OpenGL 2.0 is " << (useGL2 ? "Available" : "Not available") << std::endl;
+
+    // 24. Callbacks.
+    glfwSetWindowCloseCallback(mainWindow, windowCloseCallback);
+    glfwSwapInterval(1);
+
+    // 25. Final title from the real colour depth.
+    titleBase = makeWindowTitle();
+    glfwSetWindowTitle(mainWindow, titleBase.c_str());
+
+    // 26. Compute dispatcher.
+
+    // 27. Frame loop.
+    runFrameLoop();
+
+    // Shut-down.
+    quitRequested = true;
+    {
+        std::lock_guard<std::mutex> lock(computeWakeMutex);
+        stopCompute = true;
+    }
+    computeWake.notify_one();
+    buildSemaphore.release();
+
+    return 0;
+}

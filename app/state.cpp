@@ -1,0 +1,227 @@
+// Definitions of the program-wide state. Objects in one translation unit are
+// built in the order they appear here and destroyed in reverse at exit; the
+// sections below follow the program's static-initialization order. Plain
+// values with constant initializers need no code and are listed at the end.
+#include "app/state.h"
+
+#include "platform/gl_procs.h"
+
+// 1. Build-option strings, then the OpenCL error texts.
+const std::string clBufferTypeName = "ushort";
+const std::string clBufferTypeMacro = "buffer_type";
+const std::string clMaxPaletteMacro = "max_palette_value";
+const std::string errSetKernelArg = "Could not set kernel arg";
+const std::string errEnqueueTask = "Could not enqueue task";
+const std::string errReadBack = "Could not read back buffer";
+const std::string errAcquireGL = "Could not acquire GL objects";
+
+// 2. Menu labels.
+const std::string labelDefault = "Default";
+const std::string labelDendrite = "Dendrite";
+const std::string labelDouadysRabbit = "Douady's Rabbit";
+const std::string labelSanMarco = "San Marco";
+const std::string labelSiegelDisk = "Siegel Disk";
+const std::string label1stFractal = "1st Fractal";
+const std::string label2ndFractal = "2nd Fractal";
+const std::string label3rdFractal = "3rd Fractal";
+const std::string labelSierpinski = "Sierpinski";
+const std::string labelMandelbrot = "Mandelbrot";
+const std::string labelJulia = "Julia";
+const std::string labelSin = "Sin";
+const std::string labelCos = "Cos";
+const std::string labelSinh = "Sinh";
+const std::string labelCosh = "Cosh";
+const std::string labelBarnsley = "Barnsley";
+const std::string labelDragon = "Dragon";
+const std::string labelChebyshevT5 = "Chebyshev T5";
+const std::string labelHermiteH4 = "Hermite H4";
+const std::string labelLegendreP3 = "Legendre P3";
+const std::string labelVGA = "VGA Assignmnt";
+const std::string labelRedHeatmap = "Red heatmap";
+const std::string labelRandomColours = "Random Colours";
+const std::string labelAutoSwitch = "Auto-switch";
+const std::string labelFractals = "Fractals";
+const std::string labelToggleTimingLogs = "Toggle Timing Logs";
+const std::string labelPreviousFractal = "Previous Fractal";
+const std::string labelSystemInformation = "System information";
+const std::string labelUseShaders = "Use OpenGL fragment shaders";
+const std::string labelUseInterop = "Use OpenGL/OpenCL interop";
+const std::string labelSyncMode = "Synchronous Mode (faster/menus less responsive)";
+const std::string labelNextFractal = "Next Fractal";
+const std::string labelCycle = "Cycle";
+const std::string labelInformation = "Information";
+const std::string labelDevices = "Devices";
+const std::string labelDoublePrecision = "Double precision";
+const std::string labelExtendedPrecision = "Extended precision (CPU only)";
+const std::string labelLoadFromDisk = "Load from disk";
+const std::string labelSaveToDisk = "Save to disk";
+const std::string labelBenchmark = "Benchmark";
+const std::string labelBenchmarkFromFile = "Benchmark From File";
+const std::string labelQuit = "Quit";
+const std::string labelCPUThreads = "CPU Threads";
+const std::string labelFile = "File";
+const std::string labelPalette = "Palette";
+const std::string labelZoom = "Zoom";
+const std::string labelCPU = "CPU";
+
+// 3. The shared-texture ring.
+std::uint64_t interopIndex = 0;
+const std::uint64_t interopTextureCount = 2;
+std::uint64_t interopDisplayIndex = 1;
+std::recursive_mutex interopMutex;
+
+// 4. Kernel sources (added with the OpenCL back end).
+
+// 5. Version.
+std::string versionString = std::to_string(2) + "." + std::to_string(0);
+
+// 6. Title, live record, pending queue.
+std::string titleBase;
+FractalRecord liveFractal;
+std::vector<FractalRecord> pendingFractals;
+
+// 7. Dispatcher signals and locks.
+std::condition_variable computeWake;
+std::counting_semaphore<> buildSemaphore(0);
+std::mutex computeWakeMutex;
+std::mutex pendingMutex;
+
+// 8. Panel owners (added with the message panels).
+
+// 9. Frame-buffer pool (added with the dispatcher).
+
+// 10. File names.
+std::filesystem::path currentFileName;
+std::filesystem::path lastSavePath = "Fractal1";
+
+// 11-13. Dialog, OpenCL state and menu bar (added with their subsystems).
+
+// 14. The fractal set.
+std::vector<FractalRecord> fractalList;
+
+// 15-16. Image buffers.
+std::unique_ptr<std::uint16_t[]> paletteBuild;
+std::unique_ptr<std::uint16_t[]> resultBuffer;
+std::unique_ptr<std::uint16_t[]> displayBuffer;
+std::vector<std::unique_ptr<std::uint16_t[]>> interopBuffers = [] {
+    std::vector<std::unique_ptr<std::uint16_t[]>> v;
+    v.resize(2);
+    return v;
+}();
+
+// 17. Texture state (added with the display).
+
+// 18. Live palette.
+std::unique_ptr<std::uint16_t[]> livePalette;
+
+// 19. Labels of the "Fractal information" dialog.
+const std::vector<std::string> fractalInfoLabels = {
+    "Name", "Maximum iterations", "Maximum size squared", "Minimum X", "Minimum Y",
+    "Maximum X", "Maximum Y", "Cx", "Cy"};
+
+// ---- Values with constant initializers --------------------------------
+std::uint64_t imageWidth = 2048;
+std::uint64_t imageHeight = 2048;
+
+std::atomic<bool> cpuMode{false};
+std::atomic<bool> syncMode{false};
+std::atomic<bool> useDouble{false};
+std::atomic<bool> useExtended{false};
+bool useGL2 = true;
+bool interopAllowed = true;
+std::atomic<bool> interopInUse{false};
+bool tenBitColour = true;
+std::atomic<bool> timingLogs{true};
+bool paletteAutoSwitch = true;
+int paletteType = 0;
+int cpuThreadCount = 1;
+int maxCPUThreads = 1;
+std::atomic<std::int64_t> clDeviceIndex{-1};
+std::atomic<bool> benchmarkMode{false};
+
+CPUThreads* cpuThreads = nullptr;
+std::atomic<int> cpuPrecision{1};
+std::int64_t benchmarkTime = 0;
+std::int64_t lastFrameTime = 0;
+std::atomic<int> useDoubleKernel{0};
+std::atomic<int> localWorkSize{16};
+std::atomic<bool> kernelRebuildRequested{false};
+std::atomic<bool> kernelsReady{false};
+
+int currentFractal = -1;
+int nextFractalId = 0;
+int framesOutstanding = 1;
+long double viewXMax = 0, viewXMin = 0, viewYMax = 0, viewYMin = 0;
+long double viewCx = 0, viewCy = 0;
+std::atomic<int> viewType{-1};
+int viewMaxIters = 768;
+long double viewMaxSizeSquared = 4.0L;
+
+bool animating = false;
+int stepDirection = 0;
+bool zoomRunning = false;
+int zoomFramesLeft = 1;
+double zoomStep[4] = {0, 0, 0, 0};
+int savedFractalIndex = 0;
+long double selection[4] = {0, 0, 0, 0};
+bool zoomMode = false;
+int selectionX0 = 0, selectionY0 = 0, selectionX1 = 0, selectionY1 = 0;
+bool selectionVisible = false;
+bool recomputeRequested = false;
+
+std::int64_t savedCLDeviceIndex = -1;
+bool savedInteropAllowed = true;
+bool savedInteropInUse = false;
+
+std::atomic<bool> stopCompute{false};
+std::atomic<bool> quitRequested{false};
+std::mutex computeFrameMutex;
+std::recursive_mutex fractalListMutex;
+std::recursive_mutex framesOutstandingMutex;
+std::recursive_mutex benchmarkTimeMutex;
+
+GLFWwindow* mainWindow = nullptr;
+GLFWwindow* openCLWindow = nullptr;
+int initialWindowWidth = 0, initialWindowHeight = 0;
+
+// ---- OpenGL entry points ----------------------------------------------
+namespace zgl {
+PFNGLCREATEPROGRAMOBJECTARBPROC glCreateProgramObjectARB = nullptr;
+PFNGLCREATESHADEROBJECTARBPROC glCreateShaderObjectARB = nullptr;
+PFNGLDELETEOBJECTARBPROC glDeleteObjectARB = nullptr;
+PFNGLATTACHOBJECTARBPROC glAttachObjectARB = nullptr;
+PFNGLSHADERSOURCEARBPROC glShaderSourceARB = nullptr;
+PFNGLCOMPILESHADERARBPROC glCompileShaderARB = nullptr;
+PFNGLLINKPROGRAMARBPROC glLinkProgramARB = nullptr;
+PFNGLGETINFOLOGARBPROC glGetInfoLogARB = nullptr;
+PFNGLUSEPROGRAMOBJECTARBPROC glUseProgramObjectARB = nullptr;
+PFNGLGETUNIFORMLOCATIONARBPROC glGetUniformLocationARB = nullptr;
+PFNGLGETATTRIBLOCATIONARBPROC glGetAttribLocationARB = nullptr;
+PFNGLUNIFORM1FARBPROC glUniform1fARB = nullptr;
+PFNGLUNIFORM1IARBPROC glUniform1iARB = nullptr;
+PFNGLVERTEXATTRIB2FARBPROC glVertexAttrib2fARB = nullptr;
+ActiveTextureProc glActiveTexture = nullptr;
+MultiTexCoord2fProc glMultiTexCoord2f = nullptr;
+
+void loadShaderEntryPoints()
+{
+#define ZENTROP_FETCH(name) name = reinterpret_cast<decltype(name)>(platform::glProcAddress(#name))
+    ZENTROP_FETCH(glCreateProgramObjectARB);
+    ZENTROP_FETCH(glCreateShaderObjectARB);
+    ZENTROP_FETCH(glDeleteObjectARB);
+    ZENTROP_FETCH(glAttachObjectARB);
+    ZENTROP_FETCH(glShaderSourceARB);
+    ZENTROP_FETCH(glCompileShaderARB);
+    ZENTROP_FETCH(glLinkProgramARB);
+    ZENTROP_FETCH(glGetInfoLogARB);
+    ZENTROP_FETCH(glUseProgramObjectARB);
+    ZENTROP_FETCH(glGetUniformLocationARB);
+    ZENTROP_FETCH(glGetAttribLocationARB);
+    ZENTROP_FETCH(glUniform1fARB);
+    ZENTROP_FETCH(glUniform1iARB);
+    ZENTROP_FETCH(glVertexAttrib2fARB);
+    ZENTROP_FETCH(glActiveTexture);
+    ZENTROP_FETCH(glMultiTexCoord2f);
+#undef ZENTROP_FETCH
+}
+}  // namespace zgl

@@ -1,0 +1,52 @@
+// Test support: runs a program as a child process with its standard output
+// and error captured, so tests can watch the real zentrop binary.
+#pragma once
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class ChildProcess {
+public:
+    // Environment changes: a value sets the variable, nullopt removes it.
+    using EnvChanges = std::map<std::string, std::optional<std::string>>;
+
+    ChildProcess(const std::vector<std::string>& argv, const EnvChanges& env = {},
+                 const std::string& workingDirectory = "");
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Reads output until `text` has appeared on stdout or the time is up.
+    bool waitForOutput(const std::string& text, std::chrono::milliseconds timeout);
+
+    // Waits for the process to end; nullopt on time-out (the process is then killed).
+    std::optional<int> waitExit(std::chrono::milliseconds timeout);
+
+    const std::string& out() const { return out_; }
+    const std::string& err() const { return err_; }
+
+private:
+    void pump(int timeoutMs);
+    int pid_ = -1;
+    int outFd_ = -1, errFd_ = -1;
+    std::string out_, err_;
+    std::optional<int> status_;
+};
+
+// Runs to completion with a time-out; returns exit code, or nullopt on time-out.
+std::optional<int> runToEnd(const std::vector<std::string>& argv, std::string* out,
+                            std::chrono::milliseconds timeout,
+                            const ChildProcess::EnvChanges& env = {});
+
+// Paths baked in by the build.
+std::string zentropBinary();
+std::string xwinHelper();
+
+// Splits text into lines (without newlines; carriage returns kept).
+std::vector<std::string> lines(const std::string& text);
+
+}  // namespace testsupport

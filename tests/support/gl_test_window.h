@@ -1,0 +1,28 @@
+// Test support: a real GLFW window with a current OpenGL context, for tests
+// that draw and read pixels back (runs under Xvfb with Mesa).
+#pragma once
+
+struct GLFWwindow;
+
+namespace testsupport {
+
+class GLTestWindow {
+public:
+    // Opens a visible window of the given size and makes its context current.
+    GLTestWindow(int width = 1024, int height = 768, const char* title = "zentrop-test");
+    ~GLTestWindow();
+    GLTestWindow(const GLTestWindow&) = delete;
+    GLTestWindow& operator=(const GLTestWindow&) = delete;
+
+    GLFWwindow* window() const { return window_; }
+    bool ok() const { return window_ != nullptr; }
+
+    // Reads the RGB colour of framebuffer pixel (x, y), y counted from the top.
+    void readPixel(int x, int y, unsigned char rgb[3]) const;
+
+private:
+    GLFWwindow* window_ = nullptr;
+    int width_, height_;
+};
+
+}  // namespace testsupport
