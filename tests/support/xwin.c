@@ -1,7 +1,8 @@
 /* Test helper: finds a top-level X window by the start of its title and
  *   xwin close PREFIX   asks it to close as a window manager does
  *                       (WM_PROTOCOLS / WM_DELETE_WINDOW client message);
- *   xwin size PREFIX    prints its size as WIDTHxHEIGHT.
+ *   xwin size PREFIX    prints its size as WIDTHxHEIGHT;
+ *   xwin title PREFIX   prints its whole title.
  * Exit 0 on success, 1 when no such window exists, 2 on usage errors. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -57,6 +58,12 @@ int main(int argc, char** argv)
         XWindowAttributes a;
         XGetWindowAttributes(dpy, w, &a);
         printf("%dx%d\n", a.width, a.height);
+    } else if (strcmp(argv[1], "title") == 0) {
+        char* name = NULL;
+        if (XFetchName(dpy, w, &name) && name) {
+            printf("%s\n", name);
+            XFree(name);
+        }
     } else {
         XCloseDisplay(dpy);
         return 2;

@@ -1,0 +1,136 @@
+// The real zentrop binary under X: start-up lines, window size and depth,
+// closing the window, and running with no display at all.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "support/child_process.h"
+
+using namespace std::chrono_literals;
+using testsupport::ChildProcess;
+
+namespace {
+
+// True when `wanted` occur in `text` as whole lines, in this order (other
+// lines may come between them).
+::testing::AssertionResult linesInOrder(const std::string& text, const std::vector<std::string>& wanted)
+{
+    const auto got = testsupport::lines(text);
+    size_t at = 0;
+    for (const auto& w : wanted) {
+        while (at < got.size() && got[at] != w)
+            ++at;
+        if (at == got.size())
+            return ::testing::AssertionFailure() << "missing or out of order: \"" << w << "\" in\n" << text;
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::string xwin(const std::string& command, const std::string& display = "")
+{
+    ChildProcess::EnvChanges env;
+    if (!display.empty())
+        env["DISPLAY"] = display;
+    std::string out;
+    testsupport::runToEnd({testsupport::xwinHelper(), command, "Zentrop"}, &out, 10s, env);
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+// Starts zentrop, waits until its frame loop runs, asks it to close like a
+// window manager would, and returns its exit code and output.
+struct RunResult {
+    std::optional<int> code;
+    std::string out, err, size, title;
+};
+
+RunResult runAndClose(const std::string& awaitTitle, const ChildProcess::EnvChanges& env = {},
+                      const std::vector<std::string>& args = {})
+{
+    std::vector<std::string> argv{testsupport::zentropBinary()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ChildProcess p(argv, env);
+    RunResult r;
+    const bool started = p.waitForOutput("OpenGL 2.0 is ", 60s);
+    if (started) {
+        std::string display;
+        if (auto it = env.find("DISPLAY"); it != env.end() && it->second)
+            display = *it->second;
+        // The final title replaces the first one right after the line above.
+        for (int i = 0; i < 50; ++i) {
+            r.title = xwin("title", display);
+            if (r.title == awaitTitle)
+                break;
+            std::this_thread::sleep_for(100ms);
+        }
+        r.size = xwin("size", display);
+        xwin("close", display);
+    }
+    r.code = p.waitExit(60s);
+    r.out = p.out();
+    r.err = p.err();
+    return r;
+}
+
+// The test display has depth 24, so the 10-bit request falls back to 8.
+const std::string eightBitTitle = "Zentrop with OpenCL V2.0 (8-bits per channel) :";
+
+}  // namespace
+
+// The test display has depth 24: the 10-bit request still opens a window.
+TEST(StartupBinary, StartsInOrderAndShutsDownWhenTheWindowCloses)
+{
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under Xvfb (scripts/test.sh)";
+    RunResult r = runAndClose(eightBitTitle);
+    ASSERT_TRUE(r.code.has_value()) << "did not end after the close request:\n" << r.out;
+    EXPECT_EQ(*r.code, 0) << r.out << r.err;
+    EXPECT_TRUE(linesInOrder(r.out, {
+        "No OpenCL devices are available. Reverting to CPU rendering",
+        "Set RGBA mode 10:10:10:2",
+        "Set RGBA mode 10:10:10:2",
+        "OpenGL 2.0 is Available",
+    }));
+    EXPECT_NE(r.out.find("Running on CPU with "), std::string::npos) << r.out;
+    // The test display is 1920 x 1080.
+    EXPECT_EQ(r.size, "1728x972");
+    EXPECT_EQ(r.title, eightBitTitle);
+}
+
+TEST(StartupBinary, TenBitScreenGivesATenBitContext)
+{
+    // A private X server of depth 30 on a free display number.
+    int number = 0;
+    for (int n = 70 + getpid() % 50; n < 200; ++n) {
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+            !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+            number = n;
+            break;
+        }
+    }
+    ASSERT_NE(number, 0);
+    std::string display = ":";
+    display += std::to_string(number);
+    ChildProcess server({"Xvfb", display, "-screen", "0", "1366x768x30", "-nolisten", "tcp"});
+    for (int i = 0; i < 100 && !std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)); ++i)
+        std::this_thread::sleep_for(50ms);
+
+    RunResult r = runAndClose("Zentrop with OpenCL V2.0 (10-bits per channel) :", {{"DISPLAY", display}});
+    ASSERT_TRUE(r.code.has_value());
+    EXPECT_EQ(*r.code, 0) << r.out << r.err;
+    EXPECT_EQ(r.title, "Zentrop with OpenCL V2.0 (10-bits per channel) :") << r.out;
+    EXPECT_EQ(r.size, "1229x691");
+}
+
+TEST(StartupBinary, NoDisplayMeansNoWindowAndExitCode100)
+{
+    std::string out;
+    auto code = testsupport::runToEnd({testsupport::zentropBinary()}, &out, 60s, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 100);
+    EXPECT_TRUE(linesInOrder(out, {"Could not create window. Aborting"})) << out;
+}
