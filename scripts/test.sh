@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the whole suite
-# under a virtual X display with Mesa's software OpenGL, then the threaded
-# tests again in a ThreadSanitizer build.
+# Installs what is missing, builds, and runs every test: the threaded tests
+# in a ThreadSanitizer build, then the whole suite, all under a virtual X
+# display with Mesa's software OpenGL.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
@@ -9,12 +9,13 @@ bash "$root/scripts/install-deps.sh"
 export LIBGL_ALWAYS_SOFTWARE=1
 xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24")
 
-bash "$root/scripts/build.sh" "$root/build"
-(cd "$root/build" && "${xvfb[@]}" ctest --output-on-failure -j4)
-
 if [ "${ZENTROP_SKIP_TSAN:-0}" != "1" ]; then
   echo "== ThreadSanitizer build =="
   bash "$root/scripts/build.sh" "$root/build-tsan" -DZENTROP_TSAN=ON -DZENTROP_BENCH=OFF
   (cd "$root/build-tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
      "${xvfb[@]}" ctest --output-on-failure -j4 -L tsan)
 fi
+
+echo "== Release build =="
+bash "$root/scripts/build.sh" "$root/build"
+(cd "$root/build" && "${xvfb[@]}" ctest --output-on-failure -j4)
