@@ -11,6 +11,7 @@
 #include "app/lifecycle_callbacks.h"
 #include "app/state.h"
 #include "display/gl_extensions.h"
+#include "display/palette.h"
 #include "display/window_title.h"
 #include "platform/fatal_exit.h"
 
@@ -155,6 +156,7 @@ int zentropMain(int argc, char** argv)
     // 16. Message panels.
 
     // 17. Palette 0.
+    initPalette(0);
 
     // 18. Compute path.
     const char* precisionText = useDouble ? "Double precision" : "Single precision";

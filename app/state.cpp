@@ -180,6 +180,10 @@ std::recursive_mutex fractalListMutex;
 std::recursive_mutex framesOutstandingMutex;
 std::recursive_mutex benchmarkTimeMutex;
 
+const VgaPalette vgaPalette = makeVgaPalette();
+std::uint16_t vgaPaletteTable[3 * 1024] = {};
+std::uint16_t* builtPalette = nullptr;
+
 GLFWwindow* mainWindow = nullptr;
 GLFWwindow* openCLWindow = nullptr;
 int initialWindowWidth = 0, initialWindowHeight = 0;

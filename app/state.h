@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/fractal_record.h"
+#include "display/vga_palette.h"
 
 struct GLFWwindow;
 
@@ -115,6 +116,11 @@ extern int initialWindowWidth, initialWindowHeight;
 extern std::filesystem::path currentFileName;  // fractal set file last loaded or saved
 extern std::filesystem::path lastSavePath;     // pre-fill of the save dialog
 extern std::string versionString;
+
+// ---- Palettes (main thread) --------------------------------------------
+extern const VgaPalette vgaPalette;           // VGA default colours, 6-bit levels
+extern std::uint16_t vgaPaletteTable[3 * 1024];  // palette 0: 1024 RGB entries
+extern std::uint16_t* builtPalette;           // table built last; null before the first
 
 // ---- Strings built before main -----------------------------------------
 extern const std::string clBufferTypeName;       // "ushort"
