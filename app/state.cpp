@@ -88,7 +88,9 @@ std::mutex pendingMutex;
 
 // 8. Panel owners (added with the message panels).
 
-// 9. Frame-buffer pool (added with the dispatcher).
+// 9. Frame-buffer pool. The image size is constant-initialized, so it is
+// already 2048 x 2048 here.
+FrameBufferPool framePool(framePoolSize, imageWidth * imageHeight);
 
 // 10. File names.
 std::filesystem::path currentFileName;

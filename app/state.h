@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/fractal_record.h"
+#include "compute/frame_buffer_pool.h"
 #include "display/vga_palette.h"
 
 struct GLFWwindow;
@@ -32,6 +33,8 @@ extern std::unique_ptr<std::uint16_t[]> displayBuffer;  // main thread
 extern std::unique_ptr<std::uint16_t[]> livePalette;    // main thread; 3072 values
 extern std::unique_ptr<std::uint16_t[]> paletteBuild;   // main thread; 3072 values
 extern std::vector<std::unique_ptr<std::uint16_t[]>> interopBuffers;  // main thread
+constexpr std::size_t framePoolSize = 8;
+extern FrameBufferPool framePool;  // its own mutex
 
 // ---- Settings (written on the main thread) -----------------------------
 extern std::atomic<bool> cpuMode;

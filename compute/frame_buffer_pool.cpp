@@ -1,0 +1,59 @@
+#include "compute/frame_buffer_pool.h"
+
+#include <utility>
+
+#include "app/state.h"
+
+FrameBufferPool::FrameBufferPool(std::size_t count, std::size_t pixels)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        free.push_back(std::make_unique<std::uint16_t[]>(pixels));  // zero-filled
+}
+
+FrameBufferPool::~FrameBufferPool()
+{
+    free.clear();
+    finished.clear();
+}
+
+IterationBuffer FrameBufferPool::TakeFree()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (free.empty())
+        return nullptr;
+    IterationBuffer buffer = std::move(free.front());
+    free.pop_front();
+    return buffer;
+}
+
+void FrameBufferPool::PutFinished(IterationBuffer buffer)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    finished.push_back(std::move(buffer));
+}
+
+IterationBuffer FrameBufferPool::TakeFinished()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (finished.empty())
+        return nullptr;
+    IterationBuffer buffer = std::move(finished.front());
+    finished.pop_front();
+    return buffer;
+}
+
+void FrameBufferPool::ReturnFree(IterationBuffer buffer)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    free.push_back(std::move(buffer));
+}
+
+IterationBuffer popFinishedBuffer()
+{
+    return framePool.TakeFinished();
+}
+
+void returnFreeBuffer(IterationBuffer buffer)
+{
+    framePool.ReturnFree(std::move(buffer));
+}

@@ -1,0 +1,38 @@
+// The frame buffers that pass between the compute dispatcher and the
+// display. A fixed set of buffers circulates: free -> computed into ->
+// finished -> copied out by the display -> free. Nothing allocates a buffer
+// after construction.
+#pragma once
+#include <cstddef>
+#include <deque>
+#include <mutex>
+
+#include "compute/iteration_buffer.h"
+
+class FrameBufferPool {
+public:
+    // `count` buffers of `pixels` zeroed values, all on the free queue.
+    FrameBufferPool(std::size_t count, std::size_t pixels);
+    ~FrameBufferPool();
+
+    FrameBufferPool(const FrameBufferPool&) = delete;
+    FrameBufferPool& operator=(const FrameBufferPool&) = delete;
+
+    // Each takes `mutex` for its one queue operation. The Take functions
+    // return a null buffer when the queue is empty.
+    IterationBuffer TakeFree();
+    void PutFinished(IterationBuffer buffer);
+    IterationBuffer TakeFinished();
+    void ReturnFree(IterationBuffer buffer);
+
+    // Both queues are guarded by `mutex`.
+    std::deque<IterationBuffer> finished;  // computed frames, oldest first
+    std::deque<IterationBuffer> free;      // ready to receive a frame
+    std::mutex mutex;
+};
+
+// The oldest finished frame of framePool, or a null buffer when none waits.
+IterationBuffer popFinishedBuffer();
+
+// Gives a buffer the display has copied out back to framePool's free queue.
+void returnFreeBuffer(IterationBuffer buffer);

@@ -1,0 +1,58 @@
+// The frame-buffer pool: its starting buffers and the queue operations.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "app/state.h"
+#include "compute/frame_buffer_pool.h"
+
+namespace {
+
+TEST(FrameBufferPool, ProgramPoolStartsWithEightZeroedFreeBuffers)
+{
+    std::lock_guard<std::mutex> lock(framePool.mutex);
+    ASSERT_EQ(framePool.free.size(), 8u);
+    EXPECT_TRUE(framePool.finished.empty());
+    std::set<const std::uint16_t*> distinct;
+    for (const auto& buffer : framePool.free) {
+        ASSERT_NE(buffer, nullptr);
+        distinct.insert(buffer.get());
+        const std::uint16_t* p = buffer.get();
+        EXPECT_TRUE(std::all_of(p, p + imageWidth * imageHeight, [](std::uint16_t v) { return v == 0; }));
+    }
+    EXPECT_EQ(distinct.size(), 8u);
+}
+
+TEST(FrameBufferPool, PopFinishedBufferIsNullWhileNothingIsFinished)
+{
+    EXPECT_EQ(popFinishedBuffer(), nullptr);
+}
+
+TEST(FrameBufferPool, BuffersCirculateOldestFirstWithoutAllocation)
+{
+    FrameBufferPool pool(3, 16);
+    const std::uint16_t* a = pool.free[0].get();
+    const std::uint16_t* b = pool.free[1].get();
+
+    IterationBuffer first = pool.TakeFree();
+    IterationBuffer second = pool.TakeFree();
+    EXPECT_EQ(first.get(), a);
+    EXPECT_EQ(second.get(), b);
+    pool.PutFinished(std::move(first));
+    pool.PutFinished(std::move(second));
+    EXPECT_EQ(pool.free.size(), 1u);
+
+    IterationBuffer shown = pool.TakeFinished();
+    EXPECT_EQ(shown.get(), a);
+    pool.ReturnFree(std::move(shown));
+    EXPECT_EQ(pool.TakeFinished().get(), b);  // dropped here: its holder owns it
+    EXPECT_EQ(pool.TakeFinished(), nullptr);
+    EXPECT_EQ(pool.free.back().get(), a);
+
+    pool.TakeFree();
+    pool.TakeFree();
+    EXPECT_EQ(pool.TakeFree(), nullptr);
+}
+
+}  // namespace
