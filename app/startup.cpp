@@ -4,12 +4,14 @@
 #include <GLFW/glfw3.h>
 
 #include <iostream>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "app/device_choice.h"
 #include "app/lifecycle_callbacks.h"
 #include "app/state.h"
+#include "compute/cpu_threads.h"
 #include "display/gl_extensions.h"
 #include "display/palette.h"
 #include "display/window_title.h"
@@ -97,7 +99,11 @@ int zentropMain(int argc, char** argv)
     // 4. Image buffers and palette tables.
     allocateImageStorage();
 
-    // 5. CPU worker pool.
+    // 5. CPU worker pool, one worker per hardware thread, before the command
+    // line is read. Owned here; destroyed explicitly at shut-down.
+    std::optional<CPUThreads> pool;
+    pool.emplace(cpuThreadCount, &cpuPrecision, imageWidth, imageHeight, resultBuffer.get());
+    cpuThreads = &*pool;
 
     // 6. Command line.
     bool precisionForced = false;
@@ -195,6 +201,11 @@ int zentropMain(int argc, char** argv)
     }
     computeWake.notify_one();
     buildSemaphore.release();
+
+    // Shut-down 5. The CPU pool goes last, after the threads that call it are joined,
+    // so its shut-down lines close the log.
+    cpuThreads = nullptr;
+    pool.reset();
 
     return 0;
 }

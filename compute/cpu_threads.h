@@ -1,0 +1,107 @@
+// The CPU worker pool: one worker thread per hardware thread, computing
+// frames of iteration counts into the result buffer in float, double or x87
+// extended precision. A frame is cut into tiles (tile_grid.h) queued in the
+// deque of its precision; workers take tiles one at a time from the front.
+//
+// Thread use: the pool is built and destroyed on one thread (main); RunFrame
+// is called by one thread at a time (the compute dispatcher, or the main
+// thread in synchronous mode).
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "compute/work_item.h"
+#include "compute/work_tracker.h"
+
+class CPUThreads {
+public:
+    // Starts max(1, hardwareThreads) workers, numbered 1, 2, ... Prints
+    // "Maximum CPU threads: " and the active worker count. `precision` is the
+    // shared precision code (1 float, 2 double, 3 x87 extended); a code
+    // outside 1..3 throws std::out_of_range before any worker starts.
+    // `output` must hold width x height values.
+    CPUThreads(int activeWorkers, std::atomic<int>* precision, std::uint64_t width,
+               std::uint64_t height, std::uint16_t* output,
+               unsigned hardwareThreads = std::thread::hardware_concurrency());
+    ~CPUThreads();
+
+    CPUThreads(const CPUThreads&) = delete;
+    CPUThreads& operator=(const CPUThreads&) = delete;
+
+    // Computes one frame into the output buffer and returns when every pixel
+    // is written. `activeWorkers` workers (numbers 1..activeWorkers) take part;
+    // 0 or less, or more than there are, means all of them. A fractal type
+    // outside 0..13 prints "ERROR - Unknown fractal" once and fills zeros.
+    // A precision code outside 1..3 throws std::out_of_range.
+    void RunFrame(int precisionCode, long double xMin, long double xMax, long double yMin,
+                  long double yMax, long double cx, long double cy, int maxIters,
+                  long double maxSizeSquared, int fractalType, int activeWorkers = 0);
+
+    std::uint64_t ThreadCount() const { return threadCount; }
+
+    // Tiles each worker (index 0 = worker 1) has taken since the pool was
+    // built; shows which workers took part in frames.
+    std::vector<std::int64_t> TilesPerWorker() const;
+
+    // The worker functor: one per thread, copied into it.
+    class cpuThread {
+    public:
+        cpuThread(int index, long double width, long double height, std::uint16_t* output,
+                  CPUThreads* pool);
+        void operator()();
+
+    private:
+        void workUntilQueueEmpty();
+
+        std::int32_t index;
+        long double width, height;
+        std::uint16_t* output;
+        CPUThreads* pool;
+    };
+
+private:
+    friend class cpuThread;
+
+    // The frame values every tile of the frame shares.
+    struct FrameValues {
+        int maxIters = 0;
+        int fractalType = -1;
+        long double maxSizeSquared = 0;
+    };
+
+    // Takes the front tile of the deque of the current precision into the
+    // matching item; returns that precision code, or 0 when the deque is empty.
+    int PopTile(WorkItem<float>& f, WorkItem<double>& d, WorkItem<long double>& e,
+                FrameValues& values);
+
+    // False when worker `index` does not take part in the current frame: its
+    // start token is handed on to a worker that does, and it sleeps until it
+    // takes part again or the pool stops.
+    bool TakesPart(int index);
+
+    void SetActiveWorkers(int count);
+
+    std::vector<std::thread> threads;
+    int activeThreads = 1;                 // parkMutex
+    std::atomic<bool> stop{false};
+    std::atomic<int>* precision;
+    std::uint64_t width, height;
+    std::uint64_t threadCount;
+    std::uint16_t* output;
+    CWorkTracker tracker;
+
+    std::recursive_mutex queueMutex;       // the three deques and frameValues
+    std::deque<WorkItem<long double>> extendedItems;
+    std::deque<WorkItem<double>> doubleItems;
+    std::deque<WorkItem<float>> floatItems;
+    FrameValues frameValues;
+
+    std::mutex parkMutex;                  // activeThreads
+    std::condition_variable parkWake;
+    std::vector<std::atomic<std::int64_t>> tilesTaken;
+};

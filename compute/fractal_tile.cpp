@@ -1,0 +1,62 @@
+// Tile and pixel loops of the CPU formulas: the type is dispatched once per
+// tile, so each type runs its own tight loop per working type.
+#include "compute/fractal_formulas.h"
+#include "compute/fractal_steps.h"
+
+namespace {
+
+template <int Type, typename T>
+void tileLoop(const WorkItem<T>& item, int maxIters, T maxSizeSquared, T width, T height,
+              std::uint16_t* out, std::uint64_t stride)
+{
+    const cpuComplex<T> k{item.cx, item.cy};
+    for (std::int32_t x = item.x0; x < item.x1; ++x) {
+        const T px = formulas::planeCoord(item.xMin, item.xMax, static_cast<T>(x), width);
+        std::uint16_t* column = out + x;
+        for (std::int32_t y = item.y0; y < item.y1; ++y) {
+            const T py = formulas::planeCoord(item.yMin, item.yMax, static_cast<T>(y), height);
+            column[static_cast<std::uint64_t>(y) * stride] =
+                formulas::count<Type>(cpuComplex<T>{px, py}, k, maxIters, maxSizeSquared);
+        }
+    }
+}
+
+template <typename T>
+void zeroTile(const WorkItem<T>& item, std::uint16_t* out, std::uint64_t stride)
+{
+    for (std::int32_t x = item.x0; x < item.x1; ++x)
+        for (std::int32_t y = item.y0; y < item.y1; ++y)
+            out[static_cast<std::uint64_t>(x) + static_cast<std::uint64_t>(y) * stride] = 0;
+}
+
+}  // namespace
+
+template <typename T>
+void computeTile(const WorkItem<T>& item, int type, int maxIters, T maxSizeSquared, T width,
+                 T height, std::uint16_t* out, std::uint64_t stride)
+{
+    switch (type) {
+    case 0: return tileLoop<0>(item, maxIters, maxSizeSquared, width, height, out, stride);
+    case 1: return tileLoop<1>(item, maxIters, maxSizeSquared, width, height, out, stride);
+    case 2: return tileLoop<2>(item, maxIters, maxSizeSquared, width, height, out, stride);
+    case 3: return tileLoop<3>(item, maxIters, maxSizeSquared, width, height, out, stride);
+    case 4: return tileLoop<4>(item, maxIters, maxSizeSquared, width, height, out, stride);
+    case 5: return tileLoop<5>(item, maxIters, maxSizeSquared, width, height, out, stride);
+    case 6: return tileLoop<6>(item, maxIters, maxSizeSquared, width, height, out, stride);
+    case 7: return tileLoop<7>(item, maxIters, maxSizeSquared, width, height, out, stride);
+    case 8: return tileLoop<8>(item, maxIters, maxSizeSquared, width, height, out, stride);
+    case 9: return tileLoop<9>(item, maxIters, maxSizeSquared, width, height, out, stride);
+    case 10: return tileLoop<10>(item, maxIters, maxSizeSquared, width, height, out, stride);
+    case 11: return tileLoop<11>(item, maxIters, maxSizeSquared, width, height, out, stride);
+    case 12: return tileLoop<12>(item, maxIters, maxSizeSquared, width, height, out, stride);
+    case 13: return tileLoop<13>(item, maxIters, maxSizeSquared, width, height, out, stride);
+    default: return zeroTile(item, out, stride);
+    }
+}
+
+template void computeTile<float>(const WorkItem<float>&, int, int, float, float, float,
+                                 std::uint16_t*, std::uint64_t);
+template void computeTile<double>(const WorkItem<double>&, int, int, double, double, double,
+                                  std::uint16_t*, std::uint64_t);
+template void computeTile<long double>(const WorkItem<long double>&, int, int, long double,
+                                       long double, long double, std::uint16_t*, std::uint64_t);

@@ -1,0 +1,37 @@
+// Frame-completion bookkeeping of the CPU worker pool: how many tiles a
+// frame has, how many are reported done, and the two semaphores that start
+// the workers and wake the caller when the last tile is reported.
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <semaphore>
+
+class CWorkTracker {
+public:
+    explicit CWorkTracker(std::int64_t releaseCount) : releaseCount(releaseCount) {}
+
+    // Resets the counters for a frame of `tiles` tiles that `release` workers
+    // are woken for.
+    void ResetFrame(std::int64_t release, std::int64_t tiles);
+
+    // Announces the frame and releases one start token per woken worker.
+    void StartFrame();
+
+    // A worker reports `n` finished tiles (0 is valid). Wakes the caller once
+    // when every tile of the frame has been reported.
+    void TilesDone(std::int64_t n);
+
+    std::int64_t ReleaseCount();
+
+    std::counting_semaphore<> startSemaphore{0};
+    std::counting_semaphore<> doneSemaphore{0};
+
+private:
+    std::int64_t releaseCount;  // guarded by mutex, like everything below
+    std::recursive_mutex mutex;
+    std::int64_t queued = 0;
+    std::int64_t done = 0;
+    std::int64_t target = 65536;
+    bool started = false;
+    bool signalled = false;
+};
