@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/device_choice.h"
+#include "app/fractal_list.h"
 #include "app/lifecycle_callbacks.h"
 #include "app/state.h"
 #include "compute/cpu_threads.h"
@@ -172,7 +173,9 @@ int zentropMain(int argc, char** argv)
 
     // 19. Menus.
 
-    // 20. First fractal set.
+    // 20. First fractal set: the benchmark file fills it instead when given.
+    if (!benchmarkMode)
+        addBuiltInFractal(0, 0);
 
     // 21. OpenCL thread.
 

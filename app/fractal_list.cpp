@@ -1,0 +1,150 @@
+#include "app/fractal_list.h"
+
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+
+#include "app/fractal_catalogue.h"
+#include "app/state.h"
+
+namespace {
+
+// "%Lf" of a long double. Sized by a first pass: values near the top of the
+// range print thousands of digits.
+void appendFixed(std::string& out, long double value)
+{
+    const int length = std::snprintf(nullptr, 0, "%Lf", value);
+    if (length <= 0)
+        return;
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(length) + 1);
+    std::snprintf(out.data() + start, static_cast<std::size_t>(length) + 1, "%Lf", value);
+    out.resize(start + static_cast<std::size_t>(length));
+}
+
+void addFrameRequest()
+{
+    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+    framesOutstanding += 1;
+}
+
+}  // namespace
+
+std::string describeFractal(const FractalRecord& record)
+{
+    std::string line = record.name;
+    line += " Z-range:(";
+    appendFixed(line, record.xMin);
+    line += ", ";
+    appendFixed(line, record.yMin);
+    line += ")-(";
+    appendFixed(line, record.xMax);
+    line += ", ";
+    appendFixed(line, record.yMax);
+    line += "), c = (";
+    appendFixed(line, record.cx);
+    line += ",";
+    appendFixed(line, record.cy);
+    line += "), maxIters = ";
+    line += std::to_string(record.maxIters);
+    line += ", maxSize = ";
+    appendFixed(line, record.maxSizeSquared);
+    line += "\r\n";
+    return line;
+}
+
+std::string fractalWindowTitle(const FractalRecord& record)
+{
+    return titleBase + " " + record.name;
+}
+
+void applyFractal(const FractalRecord& record)
+{
+    applyFractal(record, std::cout);
+}
+
+void applyFractal(const FractalRecord& record, std::ostream& console)
+{
+    viewXMax = record.xMax;
+    viewXMin = record.xMin;
+    viewYMax = record.yMax;
+    viewYMin = record.yMin;
+    viewCx = record.cx;
+    viewCy = record.cy;
+    viewMaxSizeSquared = record.maxSizeSquared;
+    viewMaxIters = record.maxIters;
+    viewType = record.type;
+
+    if (paletteAutoSwitch) {
+        paletteType = record.paletteType;
+        // The Palette sub-menu's ticks are refreshed here once the menu
+        // tree exists.
+    }
+
+    console << describeFractal(record) << std::flush;
+
+    if (mainWindow)
+        glfwSetWindowTitle(mainWindow, fractalWindowTitle(record).c_str());
+}
+
+void queueFractal(const FractalRecord& record)
+{
+    std::lock_guard<std::mutex> lock(pendingMutex);
+    liveFractal = record;
+    pendingFractals.push_back(liveFractal);
+}
+
+void addBuiltInFractal(int type, int key)
+{
+    addFrameRequest();
+
+    FractalRecord record = builtInFractalRecord(type, key);
+    record.id = nextFractalId;
+    nextFractalId += 1;
+
+    applyFractal(record);
+
+    std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
+    fractalList.push_back(record);
+    currentFractal = static_cast<int>(fractalList.size()) - 1;
+    queueFractal(record);
+}
+
+bool hasCurrentFractal()
+{
+    std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
+    return currentFractal >= 0 && static_cast<std::size_t>(currentFractal) < fractalList.size();
+}
+
+bool stepFractal(int direction, bool apply)
+{
+    // The frame drawing registers the callback again after its next swap, so
+    // the wheel steps at most once per frame.
+    if (mainWindow)
+        glfwSetScrollCallback(mainWindow, nullptr);
+
+    addFrameRequest();
+
+    std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
+    // An empty list (a file that yielded no record) has nothing to step to.
+    if (!hasCurrentFractal())
+        return false;
+
+    const int before = currentFractal;
+    const int last = static_cast<int>(fractalList.size()) - 1;
+    if (direction == -1 && currentFractal > 0)
+        currentFractal -= 1;
+    else if (direction == 1 && currentFractal < last)
+        currentFractal += 1;
+
+    if (direction != 0 && currentFractal == before)
+        return false;
+
+    const FractalRecord& record = fractalList[static_cast<std::size_t>(currentFractal)];
+    if (direction == 0 || apply)
+        applyFractal(record);
+    queueFractal(record);
+    return true;
+}

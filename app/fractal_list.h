@@ -1,0 +1,47 @@
+// The fractal set and what is shown: applying a record to the view,
+// queuing it for the compute dispatcher, the built-in catalogue and
+// stepping through the list. Everything here runs on the main thread.
+//
+// Locks: fractalListMutex first; pendingMutex or framesOutstandingMutex may
+// be taken while it is held, never the reverse, and never both at once.
+// Callers may already hold fractalListMutex (it is recursive).
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "app/fractal_record.h"
+
+// Copies the record into the view parameters, switches to its palette when
+// paletteAutoSwitch is set, writes its description line to the console and
+// names it in the window title (when mainWindow exists).
+void applyFractal(const FractalRecord& record);
+// As above, writing the description line to `console`.
+void applyFractal(const FractalRecord& record, std::ostream& console);
+
+// Makes the record the live record and appends it to the pending queue,
+// under pendingMutex.
+void queueFractal(const FractalRecord& record);
+
+// Creates the catalogue record of `type` (an unknown type, or 1, gives the
+// Julia record with the preset of `key`), gives it the next id, applies it,
+// appends it to fractalList, makes it current and queues it. Adds one to
+// framesOutstanding.
+void addBuiltInFractal(int type, int key);
+
+// Moves currentFractal by `direction` (-1 or +1; 0 stays) and queues the
+// record, applying it first when `apply` is set or the direction is 0.
+// Always adds one to framesOutstanding. Returns true when a record was
+// queued; false when the index could not move, the direction is not -1, 0
+// or +1, or the list has no current record.
+bool stepFractal(int direction, bool apply);
+
+// True when currentFractal indexes a record of fractalList. A file that
+// yields no record leaves the list empty. Hold fractalListMutex.
+bool hasCurrentFractal();
+
+// The console line that applyFractal writes, "\r\n" included.
+std::string describeFractal(const FractalRecord& record);
+
+// titleBase, a blank and the record's name.
+std::string fractalWindowTitle(const FractalRecord& record);
