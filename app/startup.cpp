@@ -12,6 +12,7 @@
 #include "app/fractal_list.h"
 #include "app/lifecycle_callbacks.h"
 #include "app/state.h"
+#include "compute/compute_thread.h"
 #include "compute/cpu_threads.h"
 #include "display/gl_extensions.h"
 #include "display/palette.h"
@@ -70,6 +71,7 @@ void runFrameLoop()
 {
     while (!glfwWindowShouldClose(mainWindow) && !quitRequested) {
         glClear(GL_COLOR_BUFFER_BIT);
+        computeWake.notify_one();
         glfwSwapBuffers(mainWindow);
         glfwPollEvents();
     }
@@ -192,6 +194,7 @@ int zentropMain(int argc, char** argv)
     glfwSetWindowTitle(mainWindow, titleBase.c_str());
 
     // 26. Compute dispatcher.
+    std::thread dispatcher(computeThread);
 
     // 27. Frame loop.
     runFrameLoop();
@@ -204,6 +207,9 @@ int zentropMain(int argc, char** argv)
     }
     computeWake.notify_one();
     buildSemaphore.release();
+
+    // Shut-down 4. The dispatcher finishes a frame in progress and ends.
+    dispatcher.join();
 
     // Shut-down 5. The CPU pool goes last, after the threads that call it are joined,
     // so its shut-down lines close the log.

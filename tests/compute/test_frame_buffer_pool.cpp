@@ -9,19 +9,30 @@
 
 namespace {
 
-TEST(FrameBufferPool, ProgramPoolStartsWithEightZeroedFreeBuffers)
+// Other tests circulate the program's buffers, so only their number and
+// identity are checked there; a pool built the same way shows the zeros.
+TEST(FrameBufferPool, StartsWithEightDistinctZeroedFreeBuffers)
 {
-    std::lock_guard<std::mutex> lock(framePool.mutex);
-    ASSERT_EQ(framePool.free.size(), 8u);
-    EXPECT_TRUE(framePool.finished.empty());
-    std::set<const std::uint16_t*> distinct;
-    for (const auto& buffer : framePool.free) {
-        ASSERT_NE(buffer, nullptr);
-        distinct.insert(buffer.get());
-        const std::uint16_t* p = buffer.get();
-        EXPECT_TRUE(std::all_of(p, p + imageWidth * imageHeight, [](std::uint16_t v) { return v == 0; }));
+    {
+        std::lock_guard<std::mutex> lock(framePool.mutex);
+        EXPECT_EQ(framePool.free.size() + framePool.finished.size(), 8u);
+        std::set<const std::uint16_t*> distinct;
+        for (const auto& buffer : framePool.free)
+            distinct.insert(buffer.get());
+        for (const auto& buffer : framePool.finished)
+            distinct.insert(buffer.get());
+        EXPECT_EQ(distinct.size(), 8u);
+        EXPECT_EQ(distinct.count(nullptr), 0u);
     }
-    EXPECT_EQ(distinct.size(), 8u);
+
+    const std::size_t pixels = imageWidth * imageHeight;
+    FrameBufferPool pool(framePoolSize, pixels);
+    ASSERT_EQ(pool.free.size(), 8u);
+    EXPECT_TRUE(pool.finished.empty());
+    for (const auto& buffer : pool.free) {
+        const std::uint16_t* p = buffer.get();
+        EXPECT_TRUE(std::all_of(p, p + pixels, [](std::uint16_t v) { return v == 0; }));
+    }
 }
 
 TEST(FrameBufferPool, PopFinishedBufferIsNullWhileNothingIsFinished)

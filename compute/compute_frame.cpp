@@ -1,0 +1,167 @@
+#include "compute/compute_frame.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <sstream>
+#include <utility>
+
+#include "app/state.h"
+#include "compute/cpu_threads.h"
+#include "compute/frame_buffer_pool.h"
+#include "compute/opencl_frame.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::int64_t nanosecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+}
+
+int cpuPrecisionCode()
+{
+    if (useExtended)
+        return 3;
+    return useDouble ? 2 : 1;
+}
+
+// The oldest queued record, or the live one when nothing is queued.
+FractalRecord takeNextRecord()
+{
+    std::lock_guard<std::mutex> lock(pendingMutex);
+    if (pendingFractals.empty())
+        return liveFractal;
+    FractalRecord record = std::move(pendingFractals.front());
+    pendingFractals.erase(pendingFractals.begin());
+    return record;
+}
+
+bool framesRequested()
+{
+    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+    return framesOutstanding > 0;
+}
+
+void frameDone()
+{
+    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+    if (framesOutstanding > 0)
+        --framesOutstanding;
+}
+
+void computeIntoSharedTexture(const FractalRecord& record)
+{
+    std::uint64_t index;
+    {
+        std::lock_guard<std::recursive_mutex> lock(interopMutex);
+        index = interopIndex;
+    }
+    computeFrameCL(record.type, nullptr, sharedTextureNames(), useDoubleKernel, record, index);
+    std::lock_guard<std::recursive_mutex> lock(interopMutex);
+    ++interopDisplayIndex;
+    interopIndex = (interopIndex + 1) % interopTextureCount;
+}
+
+// Leaves the frame in resultBuffer.
+void computeIntoResultBuffer(const FractalRecord& record)
+{
+    if (cpuMode) {
+        cpuThreads->RunFrame(cpuPrecisionCode(), record.xMin, record.xMax, record.yMin, record.yMax,
+                             record.cx, record.cy, record.maxIters, record.maxSizeSquared,
+                             record.type);
+    } else {
+        computeFrameCL(record.type, resultBuffer.get(), sharedTextureNames(), useDoubleKernel,
+                       record, 0);
+    }
+}
+
+void reportFrame()
+{
+    if (timingLogs && lastFrameTime > 0) {
+        const std::string text = frameTimeText(lastFrameTime);
+        std::cout << text << std::endl;
+    }
+    if (benchmarkMode) {
+        std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
+        benchmarkTime += lastFrameTime;
+    }
+}
+
+// Stands in for the display's texture state until it exists.
+const std::vector<unsigned int> noSharedTextures(2, 0);
+
+}  // namespace
+
+std::atomic<bool> texturesReadyStandIn{true};
+
+bool texturesReady()
+{
+    return texturesReadyStandIn;
+}
+
+const std::vector<unsigned int>& sharedTextureNames()
+{
+    return noSharedTextures;
+}
+
+std::string frameTimeText(std::int64_t nanoseconds)
+{
+    std::ostringstream text;
+    text << "Frame time " << static_cast<double>(nanoseconds) / 1e9 << " s";
+    return text.str();
+}
+
+bool computeFrame(bool interop)
+{
+    std::lock_guard<std::mutex> frameLock(computeFrameMutex);
+
+    // Gates: a closed gate leaves every queue, count and clock as it was.
+    if (interop != interopInUse)
+        return false;
+    if (!texturesReady())
+        return false;
+    if (stopCompute)
+        return true;
+    if (!framesRequested())
+        return false;
+    if (!cpuMode && !kernelsReady)
+        return false;
+    if (stopCompute)
+        return true;
+    // The kernels are about to be replaced; the request and its record wait
+    // for a later wake-up instead of being dropped.
+    if (kernelRebuildRequested)
+        return false;
+
+    const bool sharedTexturePath = interop && !cpuMode;
+    IterationBuffer target;
+    if (!sharedTexturePath) {
+        // Every buffer waits for the display: keep the request and its
+        // record until the display gives one back.
+        target = framePool.TakeFree();
+        if (!target)
+            return false;
+    }
+
+    lastFrameTime = 0;
+    const Clock::time_point start = Clock::now();
+    // The record carries its own formula: a queued record of another type
+    // than the one applied last is still drawn as itself.
+    const FractalRecord record = takeNextRecord();
+
+    if (sharedTexturePath) {
+        computeIntoSharedTexture(record);
+        lastFrameTime = nanosecondsSince(start);
+    } else {
+        computeIntoResultBuffer(record);
+        lastFrameTime = nanosecondsSince(start);
+        std::copy_n(resultBuffer.get(), imageWidth * imageHeight, target.get());
+        framePool.PutFinished(std::move(target));
+    }
+
+    reportFrame();
+    frameDone();
+    return false;
+}

@@ -1,0 +1,488 @@
+// The frame step and the dispatcher thread: gates, record order, the
+// request count, the pool under pressure, timing lines, and a threaded run
+// with the main thread taking and returning buffers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <regex>
+#include <thread>
+#include <vector>
+
+#include "app/state.h"
+#include "compute/compute_frame.h"
+#include "compute/compute_thread.h"
+#include "compute/cpu_threads.h"
+#include "compute/frame_buffer_pool.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Image = std::vector<std::uint16_t>;
+
+FractalRecord makeRecord(int type, long double xMin, int maxIters, const std::string& name)
+{
+    FractalRecord r;
+    r.xMin = xMin;
+    r.xMax = xMin + 3.0L;
+    r.yMin = -1.5L;
+    r.yMax = 1.5L;
+    r.cx = -0.4L;
+    r.cy = 0.6L;
+    r.type = type;
+    r.maxIters = maxIters;
+    r.maxSizeSquared = 4.0L;
+    r.name = name;
+    return r;
+}
+
+void setFramesOutstanding(int n)
+{
+    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+    framesOutstanding = n;
+}
+
+int outstanding()
+{
+    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+    return framesOutstanding;
+}
+
+std::vector<std::string> pendingNames()
+{
+    std::lock_guard<std::mutex> lock(pendingMutex);
+    std::vector<std::string> names;
+    for (const auto& r : pendingFractals)
+        names.push_back(r.name);
+    return names;
+}
+
+std::size_t freeCount()
+{
+    std::lock_guard<std::mutex> lock(framePool.mutex);
+    return framePool.free.size();
+}
+
+std::size_t finishedCount()
+{
+    std::lock_guard<std::mutex> lock(framePool.mutex);
+    return framePool.finished.size();
+}
+
+// A small image keeps every frame cheap, also under ThreadSanitizer.
+class Dispatcher : public ::testing::Test {
+protected:
+    static constexpr std::uint64_t side = 64;
+
+    void SetUp() override
+    {
+        savedWidth = imageWidth;
+        savedHeight = imageHeight;
+        imageWidth = imageHeight = side;
+        resultBuffer = std::make_unique<std::uint16_t[]>(2 * side * side);
+        workers = std::make_unique<CPUThreads>(4, &cpuPrecision, side, side, resultBuffer.get());
+        cpuThreads = workers.get();
+
+        cpuMode = true;
+        syncMode = false;
+        useDouble = false;
+        useExtended = false;
+        interopInUse = false;
+        kernelsReady = false;
+        kernelRebuildRequested = false;
+        stopCompute = false;
+        timingLogs = false;
+        benchmarkMode = false;
+        viewType = 2;  // applied last: not the type of any record below
+        texturesReadyStandIn = true;
+        setFramesOutstanding(0);
+        {
+            std::lock_guard<std::mutex> lock(pendingMutex);
+            pendingFractals.clear();
+            liveFractal = live;
+        }
+    }
+
+    void TearDown() override
+    {
+        while (IterationBuffer b = popFinishedBuffer())
+            returnFreeBuffer(std::move(b));
+        EXPECT_EQ(freeCount(), framePoolSize);
+        cpuThreads = nullptr;
+        workers.reset();
+        resultBuffer.reset();
+        imageWidth = savedWidth;
+        imageHeight = savedHeight;
+        stopCompute = false;
+        syncMode = false;
+        timingLogs = true;
+        benchmarkMode = false;
+        viewType = -1;
+        setFramesOutstanding(1);
+        std::lock_guard<std::mutex> lock(pendingMutex);
+        pendingFractals.clear();
+        liveFractal = FractalRecord{};
+    }
+
+    static void queue(const FractalRecord& r)
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex);
+        pendingFractals.push_back(r);
+    }
+
+    // The image the worker pool makes for `r` in single precision.
+    Image imageOf(const FractalRecord& r)
+    {
+        cpuThreads->RunFrame(1, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy, r.maxIters,
+                             r.maxSizeSquared, r.type);
+        return Image(resultBuffer.get(), resultBuffer.get() + side * side);
+    }
+
+    static Image copyOut(const IterationBuffer& b) { return Image(b.get(), b.get() + side * side); }
+
+    // Every finished frame, oldest first, each buffer given back.
+    static std::vector<Image> takeFinished()
+    {
+        std::vector<Image> frames;
+        while (IterationBuffer b = popFinishedBuffer()) {
+            frames.push_back(copyOut(b));
+            returnFreeBuffer(std::move(b));
+        }
+        return frames;
+    }
+
+    static void stopDispatcher(std::thread& t)
+    {
+        {
+            std::lock_guard<std::mutex> lock(computeWakeMutex);
+            stopCompute = true;
+        }
+        computeWake.notify_one();
+        t.join();
+    }
+
+    const FractalRecord mandelbrot = makeRecord(0, -2.0L, 40, "queued Mandelbrot");
+    const FractalRecord julia = makeRecord(1, -1.5L, 30, "queued Julia");
+    const FractalRecord live = makeRecord(11, -1.2L, 20, "live Chebyshev");
+
+    std::uint64_t savedWidth = 0, savedHeight = 0;
+    std::unique_ptr<CPUThreads> workers;
+};
+
+// ---- Gates --------------------------------------------------------------
+
+struct Gate {
+    const char* name;
+    bool interopArgument;
+    std::function<void()> close;
+};
+
+TEST_F(Dispatcher, ClosedGateChangesNothing)
+{
+    const Gate gates[] = {
+        {"nothing outstanding", false, [] { setFramesOutstanding(0); }},
+        {"count below zero", false, [] { setFramesOutstanding(-2); }},
+        {"texture state not ready", false, [] { texturesReadyStandIn = false; }},
+        {"rebuild pending", false, [] { kernelRebuildRequested = true; }},
+        {"rebuild pending on the CPU with shared textures",
+         true, [] { interopInUse = true; kernelRebuildRequested = true; }},
+        {"caller serves shared textures, none in use", true, [] {}},
+        {"shared textures in use, caller serves buffers", false, [] { interopInUse = true; }},
+        {"device without kernels", false, [] { cpuMode = false; }},
+    };
+    for (const Gate& gate : gates) {
+        SCOPED_TRACE(gate.name);
+        SetUp();
+        timingLogs = true;
+        benchmarkMode = true;
+        {
+            std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
+            benchmarkTime = 0;
+        }
+        lastFrameTime = -7;
+        queue(mandelbrot);
+        setFramesOutstanding(1);
+        gate.close();
+        const int countBefore = outstanding();
+
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(computeFrame(gate.interopArgument));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+        EXPECT_EQ(pendingNames(), std::vector<std::string>{mandelbrot.name});
+        EXPECT_EQ(outstanding(), countBefore);
+        EXPECT_EQ(freeCount(), framePoolSize);
+        EXPECT_EQ(finishedCount(), 0u);
+        EXPECT_EQ(lastFrameTime, -7);
+        std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
+        EXPECT_EQ(benchmarkTime, 0);
+        TearDown();
+    }
+}
+
+TEST_F(Dispatcher, StopIsSeenAfterTheDisplayGatesBeforeTheCount)
+{
+    queue(mandelbrot);
+    stopCompute = true;
+
+    texturesReadyStandIn = false;
+    EXPECT_FALSE(computeFrame(false));
+    EXPECT_FALSE(computeFrame(true));
+
+    texturesReadyStandIn = true;
+    setFramesOutstanding(0);
+    EXPECT_TRUE(computeFrame(false));
+    setFramesOutstanding(1);
+    cpuMode = false;  // no kernels either
+    EXPECT_TRUE(computeFrame(false));
+
+    EXPECT_EQ(outstanding(), 1);
+    EXPECT_EQ(pendingNames().size(), 1u);
+    EXPECT_EQ(finishedCount(), 0u);
+}
+
+// ---- Records and the request count -------------------------------------
+
+TEST_F(Dispatcher, QueuedRecordsOldestFirstThenTheLiveRecordEachWithItsOwnFormula)
+{
+    const Image expected[] = {imageOf(mandelbrot), imageOf(julia), imageOf(live)};
+    ASSERT_NE(expected[0], expected[1]);
+    ASSERT_NE(expected[1], expected[2]);
+    FractalRecord asApplied = mandelbrot;
+    asApplied.type = viewType;
+    ASSERT_NE(imageOf(asApplied), expected[0]) << "the view's type must draw differently";
+
+    queue(mandelbrot);
+    queue(julia);
+    setFramesOutstanding(3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(computeFrame(false));
+    EXPECT_EQ(outstanding(), 0);
+    EXPECT_TRUE(pendingNames().empty());
+
+    // Nothing outstanding: a further step computes nothing.
+    EXPECT_FALSE(computeFrame(false));
+
+    const auto frames = takeFinished();
+    ASSERT_EQ(frames.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(frames[i], expected[i]) << "frame " << i;
+}
+
+TEST_F(Dispatcher, EachFrameUsesOneRequestAndAtMostOneQueuedRecord)
+{
+    queue(mandelbrot);
+    setFramesOutstanding(2);
+    computeFrame(false);
+    EXPECT_EQ(outstanding(), 1);
+    EXPECT_TRUE(pendingNames().empty());
+    computeFrame(false);
+    EXPECT_EQ(outstanding(), 0);
+
+    // A record queued without a request waits for one.
+    queue(julia);
+    computeFrame(false);
+    EXPECT_EQ(pendingNames(), std::vector<std::string>{julia.name});
+    EXPECT_EQ(takeFinished().size(), 2u);
+}
+
+TEST_F(Dispatcher, WithEveryBufferHeldTheRequestWaitsAndLosesNothing)
+{
+    std::vector<IterationBuffer> held;
+    while (IterationBuffer b = framePool.TakeFree())
+        held.push_back(std::move(b));
+    ASSERT_EQ(held.size(), framePoolSize);
+
+    timingLogs = true;
+    benchmarkMode = true;
+    {
+        std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
+        benchmarkTime = 0;
+    }
+    queue(mandelbrot);
+    setFramesOutstanding(1);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(computeFrame(false));
+    EXPECT_FALSE(computeFrame(false));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(pendingNames(), std::vector<std::string>{mandelbrot.name});
+    EXPECT_EQ(outstanding(), 1);
+    EXPECT_EQ(finishedCount(), 0u);
+    {
+        std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
+        EXPECT_EQ(benchmarkTime, 0);
+    }
+
+    // The display gives one back: the waiting record is computed.
+    returnFreeBuffer(std::move(held.back()));
+    held.pop_back();
+    timingLogs = false;
+    EXPECT_FALSE(computeFrame(false));
+    EXPECT_EQ(outstanding(), 0);
+    EXPECT_TRUE(pendingNames().empty());
+    const auto frames = takeFinished();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0], imageOf(mandelbrot));
+
+    for (auto& b : held)
+        returnFreeBuffer(std::move(b));
+}
+
+// The shared-texture ring, reached only with a device; the device run
+// itself is absent here.
+TEST_F(Dispatcher, SharedTextureFramesAdvanceTheRingAndLeaveThePoolAlone)
+{
+    cpuMode = false;
+    kernelsReady = true;
+    interopInUse = true;
+    queue(mandelbrot);
+    setFramesOutstanding(2);
+    auto ring = [] {
+        std::lock_guard<std::recursive_mutex> lock(interopMutex);
+        return std::pair<std::uint64_t, std::uint64_t>(interopIndex, interopDisplayIndex);
+    };
+    ASSERT_EQ(ring(), (std::pair<std::uint64_t, std::uint64_t>(0, 1)));
+    EXPECT_FALSE(computeFrame(true));
+    EXPECT_EQ(ring(), (std::pair<std::uint64_t, std::uint64_t>(1, 2)));
+    EXPECT_FALSE(computeFrame(true));
+    EXPECT_EQ(ring(), (std::pair<std::uint64_t, std::uint64_t>(0, 3)));
+    EXPECT_EQ(outstanding(), 0);
+    EXPECT_TRUE(pendingNames().empty());
+    EXPECT_EQ(freeCount(), framePoolSize);
+    EXPECT_EQ(finishedCount(), 0u);
+
+    std::lock_guard<std::recursive_mutex> lock(interopMutex);
+    interopIndex = 0;
+    interopDisplayIndex = 1;
+}
+
+// ---- Timing ---------------------------------------------------------------
+
+TEST(FrameTimeText, SecondsInTheStreamsDefaultFormat)
+{
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {41200000, "Frame time 0.0412 s"},
+        {1500000000, "Frame time 1.5 s"},
+        {123456789, "Frame time 0.123457 s"},
+        {2000000000, "Frame time 2 s"},
+        {999999, "Frame time 0.000999999 s"},
+        {50000, "Frame time 5e-05 s"},
+        {1, "Frame time 1e-09 s"},
+        {1234567000000000, "Frame time 1.23457e+06 s"},
+    };
+    for (const auto& [ns, text] : cases)
+        EXPECT_EQ(frameTimeText(ns), text) << ns;
+}
+
+TEST_F(Dispatcher, AComputedFrameWritesItsTimeAndAddsItToTheBenchmark)
+{
+    timingLogs = true;
+    benchmarkMode = true;
+    {
+        std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
+        benchmarkTime = 5;
+    }
+    setFramesOutstanding(1);
+    testing::internal::CaptureStdout();
+    computeFrame(false);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_GT(lastFrameTime, 0);
+    EXPECT_EQ(out, frameTimeText(lastFrameTime) + "\n");
+    EXPECT_TRUE(std::regex_match(out, std::regex("Frame time [0-9.e+-]+ s\n"))) << out;
+    {
+        std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
+        EXPECT_EQ(benchmarkTime, 5 + lastFrameTime);
+    }
+
+    // Without timing lines the benchmark still sums.
+    timingLogs = false;
+    const std::int64_t before = 5 + lastFrameTime;
+    setFramesOutstanding(1);
+    testing::internal::CaptureStdout();
+    computeFrame(false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
+    EXPECT_EQ(benchmarkTime, before + lastFrameTime);
+}
+
+// ---- The dispatcher thread ----------------------------------------------
+
+TEST_F(Dispatcher, ThreadComputesEveryRequestWhileTheDisplayTakesAndReturnsBuffers)
+{
+    // Queued records differ in their iteration limit, so each frame tells
+    // which record it came from.
+    constexpr int queued = 12, requests = 40;
+    std::vector<FractalRecord> records;
+    std::vector<Image> expected;
+    for (int i = 0; i < queued; ++i) {
+        records.push_back(makeRecord(i % 2, -2.0L, 5 + 3 * i, "queued " + std::to_string(i)));
+        expected.push_back(imageOf(records.back()));
+    }
+    const Image liveImage = imageOf(live);
+    for (const auto& r : records)
+        queue(r);
+    setFramesOutstanding(requests);
+
+    std::thread dispatcher(computeThread);
+    std::vector<Image> shown;
+    for (int pass = 0; shown.size() < std::size_t(requests) && pass < 200000; ++pass) {
+        computeWake.notify_one();
+        // Every third pass the display takes nothing, so buffers pile up
+        // and the pool runs dry now and then.
+        if (pass % 3 == 2) {
+            std::this_thread::yield();
+            continue;
+        }
+        if (IterationBuffer b = popFinishedBuffer()) {
+            shown.push_back(copyOut(b));
+            returnFreeBuffer(std::move(b));
+        } else {
+            std::this_thread::sleep_for(200us);
+        }
+    }
+    stopDispatcher(dispatcher);
+
+    ASSERT_EQ(shown.size(), std::size_t(requests));
+    for (int i = 0; i < requests; ++i)
+        EXPECT_EQ(shown[i], i < queued ? expected[i] : liveImage) << "frame " << i;
+    EXPECT_EQ(outstanding(), 0);
+    EXPECT_TRUE(pendingNames().empty());
+    EXPECT_EQ(finishedCount(), 0u);
+}
+
+TEST_F(Dispatcher, ThreadInSynchronousModeOnlySleeps)
+{
+    syncMode = true;
+    queue(mandelbrot);
+    setFramesOutstanding(2);
+    std::thread dispatcher(computeThread);
+    for (int i = 0; i < 4; ++i) {
+        computeWake.notify_one();
+        std::this_thread::sleep_for(20ms);
+    }
+    stopDispatcher(dispatcher);
+    EXPECT_EQ(outstanding(), 2);
+    EXPECT_EQ(pendingNames().size(), 1u);
+    EXPECT_EQ(finishedCount(), 0u);
+}
+
+TEST_F(Dispatcher, ThreadStoppedBeforeItWaitsEndsWithoutAWakeUp)
+{
+    stopCompute = true;
+    std::promise<void> ended;
+    std::future<void> done = ended.get_future();
+    std::thread dispatcher([&] {
+        computeThread();
+        ended.set_value();
+    });
+    const bool endedAlone = done.wait_for(30s) == std::future_status::ready;
+    if (!endedAlone)
+        computeWake.notify_one();
+    dispatcher.join();
+    EXPECT_TRUE(endedAlone);
+}
+
+}  // namespace
