@@ -3,6 +3,7 @@
 // switch precision; the shut-down log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <random>
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr std::uint64_t side = 256;
+constexpr std::uint64_t side = 128;
 constexpr std::uint16_t untouched = 0xBEEF;
 
 FractalRecord mandelbrot(int maxIters = 64)
@@ -76,19 +77,168 @@ struct Pool {
     std::string log;
 };
 
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+// Each pixel written once: the image starts as a marker no formula yields
+// here, and the frame must equal the plain evaluation everywhere, with the
+// guard cells around it untouched.
 TEST(CPUThreads, FrameEqualsPlainEvaluationWithOneWorkerAndWithAll)
 {
     Pool p;
-    const FractalRecord r = mandelbrot();
-    for (int code : {1, 2, 3}) {
-        const auto want = reference(0, code, r);
-        for (int active : {1, 0}) {
-            std::fill(p.image.begin(), p.image.end(), untouched);
-            p.run(0, code, r, active);
-            EXPECT_EQ(p.pixels(), want) << "precision " << code << " active " << active;
-            EXPECT_TRUE(p.guardsIntact());
+    FractalRecord julia = mandelbrot(48);
+    julia.cx = -0.8;
+    julia.cy = 0.156;
+    const struct { int type; FractalRecord r; } frames[] = {{0, mandelbrot()}, {1, julia}, {3, julia}};
+    for (const auto& f : frames) {
+        for (int code : {1, 2, 3}) {
+            const auto want = reference(f.type, code, f.r);
+            for (int active : {1, 0}) {
+                std::fill(p.image.begin(), p.image.end(), untouched);
+                p.run(f.type, code, f.r, active);
+                EXPECT_EQ(p.pixels(), want)
+                    << "type " << f.type << " precision " << code << " active " << active;
+                EXPECT_TRUE(p.guardsIntact());
+            }
         }
     }
+}
+
+// With a smaller active count the other workers never take a tile, and
+// the frame still completes; raising the count again brings them back.
+TEST(CPUThreads, OnlyTheActiveWorkersTakeTiles)
+{
+    Pool p(64, 64, 4);
+    const FractalRecord r = mandelbrot(16);
+    const auto want = reference(0, 2, r, 64, 64);
+    for (int active : {2, 1, 3, 4, 2}) {
+        const auto before = p.pool->TilesPerWorker();
+        for (int frame = 0; frame < 5; ++frame) {
+            p.run(0, 2, r, active);
+            ASSERT_EQ(p.pixels(), want) << "active " << active;
+        }
+        const auto after = p.pool->TilesPerWorker();
+        std::int64_t total = 0;
+        for (int w = 0; w < 4; ++w) {
+            const auto taken = after[w] - before[w];
+            total += taken;
+            if (w >= active) {
+                EXPECT_EQ(taken, 0) << "worker " << w + 1 << " with " << active << " active";
+            }
+        }
+        EXPECT_EQ(total, 5 * 64 * 64);  // 64 x 64 gives 1 x 1 tiles
+    }
+}
+
+// Frames of random precision and worker count in quick succession: workers
+// woken by a token of an earlier frame must compute the tiles they take in
+// the precision of the deque they took them from.
+TEST(CPUThreads, StressFramesSwitchingPrecisionMatchTheirReference)
+{
+    Pool p(48, 48, 32);  // more workers than cores, so wake-ups get preempted
+    // Deep enough that float collapses neighbouring pixels.
+    FractalRecord r = mandelbrot(300);
+    r.xMin = -0.74365L; r.xMax = -0.74363L; r.yMin = 0.13181L; r.yMax = 0.13183L;
+    const std::vector<std::uint16_t> want[] = {reference(0, 1, r, 48, 48),
+                                               reference(0, 2, r, 48, 48),
+                                               reference(0, 3, r, 48, 48)};
+    // A tile computed with the x87 unit left at 24 bits would differ.
+    ASSERT_NE(want[0], want[2]);
+    std::mt19937 random(12345);
+    for (int frame = 0; frame < 300; ++frame) {
+        const int code = 1 + int(random() % 3);
+        const int active = int(random() % 33);
+        p.run(0, code, r, active);
+        ASSERT_EQ(p.pixels(), want[code - 1]) << "frame " << frame << " precision " << code;
+    }
+}
+
+TEST(CPUThreads, LogsItsSizeAtStartAndItsShutDownLinesInOrder)
+{
+    std::atomic<int> precision{2};
+    std::vector<std::uint16_t> image(64 * 64);
+    testing::internal::CaptureStdout();
+    auto pool = std::make_unique<CPUThreads>(3, &precision, 64, 64, image.data(), 5);
+    const std::string start = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(start, "Maximum CPU threads: 3\n");
+    EXPECT_EQ(pool->ThreadCount(), 5u);
+
+    testing::internal::CaptureStdout();
+    pool.reset();
+    EXPECT_EQ(linesOf(testing::internal::GetCapturedStdout()),
+              (std::vector<std::string>{"Releasing OpenCL resources ...[DONE]",
+                                        "Shutting down threads", "Shutting down threads",
+                                        "Thread shutdown complete"}));
+}
+
+TEST(CPUThreads, UnknownFractalIsReportedOncePerFrameAndLeavesZeros)
+{
+    Pool p(64, 64);
+    for (int type : {14, -1}) {
+        testing::internal::CaptureStdout();
+        p.run(type, 1, mandelbrot());
+        EXPECT_EQ(linesOf(testing::internal::GetCapturedStdout()),
+                  std::vector<std::string>{"ERROR - Unknown fractal"});
+        EXPECT_EQ(p.pixels(), std::vector<std::uint16_t>(64 * 64, 0));
+    }
+}
+
+TEST(CPUThreads, ZeroHardwareThreadsStillStartsOneWorker)
+{
+    Pool p(32, 32, 0);
+    EXPECT_EQ(p.log, "Maximum CPU threads: 1\n");
+    EXPECT_EQ(p.pool->ThreadCount(), 1u);
+    p.run(0, 2, mandelbrot(), 3);
+    EXPECT_EQ(p.pixels(), reference(0, 2, mandelbrot(), 32, 32));
+}
+
+// Sizes the 256 x 256 grid does not divide: every pixel is still computed
+// and nothing outside the image is written.
+TEST(CPUThreads, UnevenSizesStayInsideTheImage)
+{
+    const std::pair<std::uint64_t, std::uint64_t> sizes[] = {{300, 70}, {7, 5}, {520, 3}};
+    for (auto [w, h] : sizes) {
+        Pool p(w, h, 3);
+        p.run(0, 3, mandelbrot(24));
+        EXPECT_EQ(p.pixels(), reference(0, 3, mandelbrot(24), w, h)) << w << " x " << h;
+        EXPECT_TRUE(p.guardsIntact()) << w << " x " << h;
+    }
+    Pool empty(0, 16, 2);
+    empty.run(0, 1, mandelbrot());  // returns at once: nothing to compute
+    EXPECT_TRUE(empty.guardsIntact());
+}
+
+TEST(CPUThreads, RejectsPrecisionCodesOutsideOneToThree)
+{
+    Pool p(16, 16, 2);
+    EXPECT_THROW(p.run(0, 0, mandelbrot()), std::out_of_range);
+    EXPECT_THROW(p.run(0, 4, mandelbrot()), std::out_of_range);
+    p.run(0, 1, mandelbrot());  // the pool still works
+    EXPECT_EQ(p.pixels(), reference(0, 1, mandelbrot(), 16, 16));
+
+    std::atomic<int> bad{0};
+    std::uint16_t cell = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(CPUThreads(1, &bad, 1, 1, &cell, 2), std::out_of_range);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(CPUThreads, FrameWithoutOutputBufferCompletesWithoutWriting)
+{
+    std::atomic<int> precision{1};
+    testing::internal::CaptureStdout();
+    {
+        CPUThreads pool(0, &precision, 32, 32, nullptr, 2);
+        pool.RunFrame(1, -2, 2, -1.5, 1.5, 0, 0, 10, 4, 0);
+    }
+    const auto lines = linesOf(testing::internal::GetCapturedStdout());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Buffer is NULL"), lines.end());
 }
 
 }  // namespace

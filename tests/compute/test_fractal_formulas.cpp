@@ -1,0 +1,213 @@
+// The fourteen formulas: one step of each checked against values worked out
+// by hand, the branch edges of the Barnsley maps, and the counting rules
+// (strict escape, NaN never escapes, infinity does, modulo 65536, limits)
+// in every working precision.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "compute/fractal_formulas.h"
+#include "compute/fractal_steps.h"
+#include "platform/x87_control.h"
+
+namespace {
+
+using D = cpuComplex<double>;
+
+struct StepCase {
+    const char* what;
+    D z, p, k, want;
+};
+
+template <typename T>
+cpuComplex<T> stepAs(int type, D z, D p, D k)
+{
+    const cpuComplex<T> zt{T(z.re), T(z.im)}, pt{T(p.re), T(p.im)}, kt{T(k.re), T(k.im)};
+    const T reSq = zt.re * zt.re, imSq = zt.im * zt.im;
+    switch (type) {
+    case 0: return formulas::step<0>(zt, reSq, imSq, pt, kt);
+    case 1: return formulas::step<1>(zt, reSq, imSq, pt, kt);
+    case 2: return formulas::step<2>(zt, reSq, imSq, pt, kt);
+    case 3: return formulas::step<3>(zt, reSq, imSq, pt, kt);
+    case 4: return formulas::step<4>(zt, reSq, imSq, pt, kt);
+    case 5: return formulas::step<5>(zt, reSq, imSq, pt, kt);
+    case 6: return formulas::step<6>(zt, reSq, imSq, pt, kt);
+    case 7: return formulas::step<7>(zt, reSq, imSq, pt, kt);
+    case 8: return formulas::step<8>(zt, reSq, imSq, pt, kt);
+    case 9: return formulas::step<9>(zt, reSq, imSq, pt, kt);
+    case 10: return formulas::step<10>(zt, reSq, imSq, pt, kt);
+    case 11: return formulas::step<11>(zt, reSq, imSq, pt, kt);
+    case 12: return formulas::step<12>(zt, reSq, imSq, pt, kt);
+    default: return formulas::step<13>(zt, reSq, imSq, pt, kt);
+    }
+}
+
+// Every value here is a small dyadic number, so each precision gets it exactly.
+TEST(FractalFormulas, EachStepMatchesItsFormulaInEveryPrecision)
+{
+    const D p{0.5, 0.25};
+    const struct { int type; StepCase c; } cases[] = {
+        {0, {"Mandelbrot z^2 + p", {1, 2}, p, {9, 9}, {-2.5, 4.25}}},
+        {1, {"Julia z^2 + k", {1, 2}, {9, 9}, p, {-2.5, 4.25}}},
+        {6, {"Barnsley 1, re >= 0: k*z - k", {1, 2}, p, {0.5, 1}, {-2, 1}}},
+        {6, {"Barnsley 1, re < 0: k*z + k", {-1, 3}, p, {0.5, 1}, {-3, 1.5}}},
+        {6, {"Barnsley 1, re = 0 subtracts k", {0, 2}, p, {0.5, 1}, {-2.5, 0}}},
+        {6, {"Barnsley 1, re = -0 subtracts k", {-0.0, 2}, p, {0.5, 1}, {-2.5, 0}}},
+        {7, {"Barnsley 2, (k*z).im >= 0: k*z - k", {1, 2}, p, {0.5, 1}, {-2, 1}}},
+        {7, {"Barnsley 2, (k*z).im < 0: k*z + k", {1, -4}, p, {0.5, 1}, {5, 0}}},
+        {7, {"Barnsley 2, (k*z).im = 0 subtracts k", {-1, 2}, p, {0.5, 1}, {-3, -1}}},
+        {8, {"Barnsley 3, cy unused", {1, 2}, p, {0.5, 7}, {-3.5, 4}}},
+        {9, {"Sierpinski v > 0.5", {0.75, 0.75}, p, {}, {1.5, 0.5}}},
+        {9, {"Sierpinski u > 0.5", {0.75, 0.25}, p, {}, {0.5, 0.5}}},
+        {9, {"Sierpinski u = v = 0.5 doubles", {0.5, 0.5}, p, {}, {1, 1}}},
+        {10, {"Dragon (k*z)(1 - z)", {0.5, 0.5}, p, {2, 0}, {1, 0}}},
+        {11, {"Chebyshev T5 at i", {0, 1}, p, {}, {0.5, 41.25}}},
+        {11, {"Chebyshev T5 at 1", {1, 0}, p, {}, {1.5, 0.25}}},
+        {12, {"Hermite H4 adds no p", {1, 1}, p, {}, {-52, -96}}},
+        {12, {"Hermite H4 at i", {0, 1}, p, {}, {76, 0}}},
+        {13, {"Legendre P3 adds no p", {1, 1}, p, {}, {-29, -8}}},
+    };
+    for (const auto& [type, c] : cases) {
+        const auto f = stepAs<float>(type, c.z, c.p, c.k);
+        const auto d = stepAs<double>(type, c.z, c.p, c.k);
+        platform::setX87Mode(platform::X87Precision::Extended64);
+        const auto e = stepAs<long double>(type, c.z, c.p, c.k);
+        EXPECT_EQ(f.re, float(c.want.re)) << c.what;
+        EXPECT_EQ(f.im, float(c.want.im)) << c.what;
+        EXPECT_EQ(d.re, c.want.re) << c.what;
+        EXPECT_EQ(d.im, c.want.im) << c.what;
+        EXPECT_EQ(e.re, (long double)c.want.re) << c.what;
+        EXPECT_EQ(e.im, (long double)c.want.im) << c.what;
+    }
+}
+
+// Which part takes which function; sinh and cosh come from double.
+TEST(FractalFormulas, TrigonometricStepsPutEachFunctionInItsPlace)
+{
+    const double a = 0.5, b = 1.5;
+    const D z{a, b}, p{0.25, -0.125};
+    const struct { int type; D want; } cases[] = {
+        {2, {std::sin(a) * std::cosh(b) + p.re, std::cos(a) * std::sinh(b) + p.im}},
+        {3, {std::cos(a) * std::cosh(b) + p.re, -std::sin(a) * std::sinh(b) + p.im}},
+        {4, {std::sinh(a) * std::cos(b) + p.re, std::cosh(a) * std::sin(b) + p.im}},
+        {5, {std::cosh(a) * std::cos(b) + p.re, std::sinh(a) * std::sin(b) + p.im}},
+    };
+    for (const auto& c : cases) {
+        const auto got = stepAs<double>(c.type, z, p, {});
+        EXPECT_DOUBLE_EQ(got.re, c.want.re) << "type " << c.type;
+        EXPECT_DOUBLE_EQ(got.im, c.want.im) << "type " << c.type;
+    }
+    // Extended precision still overflows sinh and cosh at the double limit.
+    platform::setX87Mode(platform::X87Precision::Extended64);
+    const auto e = formulas::complexSinh(cpuComplex<long double>{711.0L, 0.0L});
+    EXPECT_TRUE(std::isinf(e.re));
+    EXPECT_TRUE(std::isnan(e.im));  // cosh(711) * sin(0) = inf * 0
+    EXPECT_TRUE(std::isfinite(std::sinh(711.0L)));
+}
+
+TEST(FractalFormulas, RealConstantIsAFullComplexProduct)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const D r = scaled(2.0, D{inf, 1});
+    EXPECT_EQ(r.re, inf);            // inf * 2 - 1 * 0
+    EXPECT_TRUE(std::isnan(r.im));   // 1 * 2 + inf * 0
+}
+
+// The record of a 1 x 1 image maps its only pixel to (xMin, yMin).
+FractalRecord at(double re, double im, int maxIters, long double bound, double kre = 0,
+                 double kim = 0)
+{
+    FractalRecord r;
+    r.xMin = re; r.xMax = re + 1; r.yMin = im; r.yMax = im + 1;
+    r.cx = kre; r.cy = kim;
+    r.maxIters = maxIters;
+    r.maxSizeSquared = bound;
+    return r;
+}
+
+TEST(FractalFormulas, CountRulesHoldInEveryPrecision)
+{
+    const struct {
+        const char* what;
+        int type;
+        FractalRecord r;
+        std::uint16_t want;
+    } cases[] = {
+        {"Mandelbrot at 0 never escapes", 0, at(0, 0, 100, 4), 0},
+        {"escape at the first step stores 0", 0, at(3, 0, 100, 4), 0},
+        {"(2,0): 4 is not > 4, 36 is", 0, at(2, 0, 100, 4), 1},
+        {"escape at step maxIters stores maxIters - 1", 0, at(2, 0, 2, 4), 1},
+        {"escape at step maxIters + 1 stores 0", 0, at(2, 0, 1, 4), 0},
+        {"maxIters 0", 0, at(2, 0, 0, 4), 0},
+        {"maxIters negative", 0, at(2, 0, -5, 4), 0},
+        {"z0 = p is never tested", 1, at(2.25, 0, 100, 4, -5, 0), 1},
+        {"overflow to infinity escapes", 0, at(1e10, 0, 100, 1e30L), 1},
+        {"NaN never escapes", 5, at(711, 0, 50, 1e6L), 0},
+        {"NaN never escapes (sinh)", 4, at(711, 0, 50, 1e6L), 0},
+    };
+    for (const auto& c : cases)
+        for (int precision : {1, 2, 3})
+            EXPECT_EQ(evaluatePixel(c.type, precision, c.r, 0, 0, 1, 1), c.want)
+                << c.what << ", precision " << precision;
+}
+
+TEST(FractalFormulas, EveryTypeIsZeroWithoutIterationsAndUnknownTypesAreZero)
+{
+    for (int maxIters : {0, -1}) {
+        for (int type = -1; type <= fractalTypeCount; ++type) {
+            FractalRecord r = at(-2, -1.5, maxIters, 4, 0.6, 1.1);
+            r.xMax = 2; r.yMax = 1.5;
+            if (!isKnownFractalType(type))
+                r.maxIters = 100;
+            for (int precision : {1, 2, 3}) {
+                std::vector<std::uint16_t> out(8 * 8, 7);
+                computeFrameScalar(type, precision, r, 8, 8, out.data());
+                EXPECT_EQ(out, std::vector<std::uint16_t>(64, 0))
+                    << "type " << type << " maxIters " << r.maxIters;
+            }
+        }
+    }
+}
+
+// A real orbit just past the parabolic point 1/4 takes about pi/sqrt(eps)
+// steps to escape, far more than 65536.
+TEST(FractalFormulas, CountsWrapModulo65536)
+{
+    const double c = 0.25 + 1.5e-9;
+    int steps = 0;
+    for (double z = 0;; ++steps) {
+        z = z * z + c;
+        if (z * z > 4)
+            break;
+    }
+    ASSERT_GT(steps, 65536);
+    const FractalRecord r = at(c, 0, 1 << 20, 4);
+    EXPECT_EQ(evaluatePixel(0, 2, r, 0, 0, 1, 1), steps % 65536);
+    EXPECT_EQ(evaluatePixel(0, 2, at(c, 0, steps, 4), 0, 0, 1, 1), 0);
+}
+
+TEST(FractalFormulas, PixelsMapFromTheMinimumAndStopShortOfTheMaximum)
+{
+    EXPECT_EQ(formulas::planeCoord(-2.0, 2.0, 0.0, 4.0), -2.0);
+    EXPECT_EQ(formulas::planeCoord(-2.0, 2.0, 3.0, 4.0), 1.0);
+    // The quotient comes first: 1/3 rounded, then scaled.
+    EXPECT_EQ(formulas::planeCoord(0.0f, 3.0f, 1.0f, 3.0f), (1.0f / 3.0f) * 3.0f);
+}
+
+TEST(FractalFormulas, ExtendedPrecisionSetsItsOwnControlWordAndRestoresTheCallers)
+{
+    platform::setX87Mode(platform::X87Precision::Single24);
+    const FractalRecord r = at(0.25 + 1e-12, 0, 3000, 4);
+    const auto got = evaluatePixel(0, 3, r, 0, 0, 1, 1);
+    EXPECT_EQ(platform::currentX87Precision(), platform::X87Precision::Single24);
+    platform::setX87Mode(platform::X87Precision::Extended64);
+    EXPECT_EQ(got, evaluatePixel(0, 3, r, 0, 0, 1, 1));
+    EXPECT_THROW(evaluatePixel(0, 4, r, 0, 0, 1, 1), std::out_of_range);
+    EXPECT_THROW(evaluatePixel(0, 0, r, 0, 0, 1, 1), std::out_of_range);
+}
+
+}  // namespace
