@@ -18,6 +18,7 @@
 #include "display/palette.h"
 #include "display/window_title.h"
 #include "platform/fatal_exit.h"
+#include "toolkit/message_overlay.h"
 
 namespace {
 
@@ -162,7 +163,13 @@ int zentropMain(int argc, char** argv)
     // 15. Textures and shaders.
     useGL2 = useGL2 && shadersAvailable;
 
-    // 16. Message panels.
+    // 16. Message panels, before any thread that posts to them starts.
+    statusOverlay = std::make_unique<CMessageOverlay>(0.6f * static_cast<float>(initialWindowWidth),
+                                                      0.3f * static_cast<float>(initialWindowHeight),
+                                                      1.0f);
+    benchmarkOverlay = std::make_unique<CMessageOverlay>(
+        0.3f * static_cast<float>(initialWindowWidth), 0.75f * static_cast<float>(initialWindowHeight),
+        30.0f);
 
     // 17. Palette 0.
     initPalette(0);

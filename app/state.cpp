@@ -5,6 +5,8 @@
 #include "app/state.h"
 
 #include "platform/gl_procs.h"
+#include "toolkit/message_overlay.h"
+#include "toolkit/text.h"
 
 // 1. Build-option strings, then the OpenCL error texts.
 const std::string clBufferTypeName = "ushort";
@@ -86,7 +88,9 @@ std::counting_semaphore<> buildSemaphore(0);
 std::mutex computeWakeMutex;
 std::mutex pendingMutex;
 
-// 8. Panel owners (added with the message panels).
+// 8. Panel owners; start-up creates the panels.
+std::unique_ptr<CMessageOverlay> statusOverlay;
+std::unique_ptr<CMessageOverlay> benchmarkOverlay;
 
 // 9. Frame-buffer pool. The image size is constant-initialized, so it is
 // already 2048 x 2048 here.
@@ -185,6 +189,15 @@ std::recursive_mutex benchmarkTimeMutex;
 const VgaPalette vgaPalette = makeVgaPalette();
 std::uint16_t vgaPaletteTable[3 * 1024] = {};
 std::uint16_t* builtPalette = nullptr;
+
+std::unique_ptr<FTPixmapFont> font;
+float screenWidth = 100.0f;
+float screenHeight = 100.0f;
+float scaleX = 1.0f;
+float scaleY = 1.0f;
+float lineHeight = 15.0f;
+float fontScaleX = 1.0f;
+float fontScaleY = 1.0f;
 
 GLFWwindow* mainWindow = nullptr;
 GLFWwindow* openCLWindow = nullptr;

@@ -24,6 +24,8 @@
 #include "display/vga_palette.h"
 
 struct GLFWwindow;
+class FTPixmapFont;
+class CMessageOverlay;
 
 // ---- Image size and image storage -------------------------------------
 extern std::uint64_t imageWidth;   // set before any other thread starts
@@ -119,6 +121,22 @@ extern int initialWindowWidth, initialWindowHeight;
 extern std::filesystem::path currentFileName;  // fractal set file last loaded or saved
 extern std::filesystem::path lastSavePath;     // pre-fill of the save dialog
 extern std::string versionString;
+
+// ---- Toolkit widget space and font (main thread; see toolkit/text.h) ----
+extern std::unique_ptr<FTPixmapFont> font;  // the one pixmap font; null until loaded
+extern float screenWidth;    // widget space width: framebuffer pixels
+extern float screenHeight;   // widget space height: framebuffer pixels
+extern float scaleX;         // screenWidth / 1024
+extern float scaleY;         // screenHeight / 768
+extern float lineHeight;     // textHeight("I")
+extern float fontScaleX;     // printed by the resize log only
+extern float fontScaleY;
+
+// ---- Message panels (toolkit/message_overlay.h) -------------------------
+// Built by start-up before the threads that post to them start, so the
+// pointers themselves are read without a lock; each panel has its own lock.
+extern std::unique_ptr<CMessageOverlay> statusOverlay;
+extern std::unique_ptr<CMessageOverlay> benchmarkOverlay;
 
 // ---- Palettes (main thread) --------------------------------------------
 extern const VgaPalette vgaPalette;           // VGA default colours, 6-bit levels

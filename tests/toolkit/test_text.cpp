@@ -1,0 +1,202 @@
+// The font, its size rule, measuring and drawing text in the widget space.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "toolkit/text.h"
+#include "toolkit_gl.h"
+
+using namespace toolkittest;
+
+namespace {
+
+class TextTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        if (!prepareWidgetSpace())
+            GTEST_SKIP() << "no GL window or font";
+    }
+};
+
+}  // namespace
+
+TEST(TextStateDeathTest, BeforeAnyFontTheSpaceIs100By100AndTextIsHarmless)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A fresh process: nothing has touched the widget space yet.
+    EXPECT_EXIT(
+        {
+            const bool initial = !font && screenWidth == 100.0f && screenHeight == 100.0f &&
+                                 lineHeight == 15.0f && scaleX == 1.0f && scaleY == 1.0f &&
+                                 fontScaleX == 1.0f && fontScaleY == 1.0f;
+            // Without a font, measuring gives 0 and drawing does nothing.
+            drawText(10, 10, "x");
+            applyFontSize();
+            const bool harmless =
+                charAdvance('W') == 0.0f && textHeight("I") == 0.0f && lineHeight == 15.0f;
+            std::_Exit(initial && harmless ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(TextStateDeathTest, MissingFontPrintsTheMessageAndExits1)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);  // the message goes to standard output
+            loadFontOrExit("NoSuchFont.ttf");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(1), "Could not load font\n");
+}
+
+TEST(TextStateDeathTest, ExitAfterLoadingAFontIsClean)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Static destruction must not free the font after FreeType is gone.
+    EXPECT_EXIT(
+        {
+            if (!loadFont(""))
+                std::_Exit(3);
+            applyFontSize();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(TextTest, LoadingMovesToTheExecutableFolder)
+{
+    std::filesystem::current_path("/");
+    ASSERT_TRUE(loadFont("CharisSILR.ttf"));
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe");
+    EXPECT_EQ(std::filesystem::current_path(), exe.parent_path());
+}
+
+TEST_F(TextTest, AFontThatFailsToLoadLeavesThePreviousOne)
+{
+    FTPixmapFont* before = font.get();
+    ASSERT_NE(before, nullptr);
+    EXPECT_FALSE(createFont("NoSuchFont.ttf"));
+    EXPECT_EQ(font.get(), before);
+    EXPECT_EQ(font->Error(), 0);
+    EXPECT_GT(charAdvance('W'), 0.0f);
+}
+
+TEST_F(TextTest, FaceSizeAndScalesFollowTheFramebuffer)
+{
+    struct Case {
+        int width, height;
+        float scaleX, scaleY;
+        unsigned em;
+    };
+    const Case cases[] = {
+        {1024, 768, 1.0f, 1.0f, 24},
+        {2048, 1536, 2.0f, 2.0f, 48},
+        {1000, 750, 0.9765625f, 750.0f / 768.0f, 23},  // 23.4375 truncated
+        {1920, 1080, 1.875f, 1.40625f, 45},
+        {20, 15, 20.0f / 1024.0f, 15.0f / 768.0f, 1},  // never a zero em
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        setWidgetSpace(c.width, c.height);
+        ASSERT_TRUE(createFont(""));
+        EXPECT_EQ(screenWidth, static_cast<float>(c.width));
+        EXPECT_EQ(screenHeight, static_cast<float>(c.height));
+        EXPECT_EQ(scaleX, c.scaleX);
+        EXPECT_EQ(scaleY, c.scaleY);
+        EXPECT_EQ(font->FaceSize(), c.em);
+        EXPECT_EQ(lineHeight, textHeight("I"));
+    }
+
+    setWidgetSpace(2048, 1536);
+    updateFontScales();
+    EXPECT_FLOAT_EQ(fontScaleX, 1.2f);
+    EXPECT_FLOAT_EQ(fontScaleY, 0.30003f);
+
+    // A minimized window (zero framebuffer) keeps the last real size.
+    setWidgetSpace(0, 0);
+    setWidgetSpace(800, 0);
+    EXPECT_EQ(screenWidth, 2048.0f);
+    EXPECT_EQ(scaleY, 2.0f);
+}
+
+TEST_F(TextTest, MeasuringUsesAdvanceAndBoundingBox)
+{
+    const FTBBox box = font->BBox("I");
+    EXPECT_FLOAT_EQ(textHeight("I"), std::fabs(box.Upper().Yf() - box.Lower().Yf()) * 1.5f);
+    EXPECT_EQ(lineHeight, textHeight("I"));
+    // At a 24-pixel em a capital stands roughly two-thirds of the em.
+    EXPECT_GT(textHeight("I"), 1.5f * 12.0f);
+    EXPECT_LT(textHeight("I"), 1.5f * 24.0f);
+
+    EXPECT_EQ(textHeight(""), 0.0f);
+    EXPECT_EQ(textHeight(" "), 0.0f);  // a blank has an empty box
+    EXPECT_EQ(textHeight(nullptr), 0.0f);
+    // A descender makes the box taller.
+    EXPECT_GT(textHeight("Ig"), textHeight("I"));
+
+    EXPECT_EQ(charAdvance('W'), font->Advance("W"));
+    EXPECT_GT(charAdvance('W'), charAdvance('i'));
+    EXPECT_GT(charAdvance(' '), 0.0f);
+}
+
+TEST_F(TextTest, DrawTextPutsTheBaselineAtYInTheYDownSpace)
+{
+    clearToBlack();
+    beginWidgetSpace();
+    glColor3f(1, 1, 1);
+    const float x = 200.0f, y = 300.0f;
+    drawText(x, y, "HHHH");
+    endWidgetSpace();
+
+    const LitBox box = litPixels();
+    ASSERT_FALSE(box.empty());
+    const float capHeight = textHeight("H") / 1.5f;
+    // Left end of the baseline at (x, y); glyphs rise toward smaller y.
+    EXPECT_GE(box.left, x);
+    EXPECT_LE(box.left, x + 4);
+    EXPECT_LE(box.right, x + font->Advance("HHHH"));
+    EXPECT_GE(box.right, x + 0.75f * font->Advance("HHHH"));
+    EXPECT_NEAR(box.bottom, y - 1, 1.0);
+    EXPECT_NEAR(box.top, y - capHeight, 2.0);
+}
+
+TEST_F(TextTest, WidgetSpaceIsRestoredAfterThePass)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(5, 6, 7);
+    glEnable(GL_DEPTH_TEST);
+    GLint projectionDepth = 0, modelviewDepth = 0;
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projectionDepth);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelviewDepth);
+
+    beginWidgetSpace();
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    // A corner of the widget space lands on the window's top left pixel.
+    GLfloat m[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, m);
+    const float ndcY = m[1] * 0 + m[5] * 0 + m[13];  // y of the point (0, 0)
+    EXPECT_FLOAT_EQ(ndcY, 1.0f);
+    endWidgetSpace();
+
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    GLint p = 0, mv = 0;
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &p);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &mv);
+    EXPECT_EQ(p, projectionDepth);
+    EXPECT_EQ(mv, modelviewDepth);
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    EXPECT_EQ(m[12], 5.0f);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+}

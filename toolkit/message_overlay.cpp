@@ -1,0 +1,62 @@
+#include "toolkit/message_overlay.h"
+
+#include <chrono>
+
+#include "app/state.h"
+
+std::int64_t CMessageOverlay::steadyNanoseconds()
+{
+    // Steady, not wall-clock time: setting the system clock back must not
+    // keep stale lines on screen.
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+CMessageOverlay::CMessageOverlay(float x_, float y_, float timeout_, GlutMenu::CGlutMenu* owner_,
+                                 Clock clock)
+    : owner(owner_), timeout(timeout_), x(x_), y(y_), clock_(clock ? clock : steadyNanoseconds)
+{
+    recordFramebufferSize();
+}
+
+void CMessageOverlay::AddMessage(const std::string& text)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    // Reserve both first, so a failed allocation cannot leave a line
+    // without its timestamp.
+    messages.reserve(messages.size() + 1);
+    timestamps.reserve(timestamps.size() + 1);
+    messages.push_back(text);
+    timestamps.push_back(clock_());
+}
+
+std::size_t CMessageOverlay::Expire()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    std::size_t dropped = 0;
+    std::size_t i = 0;
+    while (i < messages.size()) {
+        const std::int64_t elapsedSeconds = (clock_() - timestamps[i]) / 1000000000;
+        if (static_cast<double>(elapsedSeconds) > timeout) {
+            messages.erase(messages.begin() + static_cast<std::ptrdiff_t>(i));
+            timestamps.erase(timestamps.begin() + static_cast<std::ptrdiff_t>(i));
+            ++dropped;
+        } else {
+            ++i;
+        }
+    }
+    return dropped;
+}
+
+std::vector<std::string> CMessageOverlay::Messages() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    return messages;
+}
+
+void postMessage(const std::string& text)
+{
+    if (statusOverlay)
+        statusOverlay->AddMessage(text);
+}

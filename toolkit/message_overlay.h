@@ -1,0 +1,62 @@
+// On-screen message panels: a timed list of one-line texts drawn over the
+// image from a fixed origin in the widget space. Any thread may add a line;
+// the main thread expires and draws them once per frame.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace GlutMenu {
+class CGlutMenu;
+}
+
+class CMessageOverlay {
+public:
+    // Nanoseconds of a clock that never goes backwards. Tests inject their own.
+    using Clock = std::int64_t (*)();
+    static std::int64_t steadyNanoseconds();
+
+    // Origin (x, y) of the first line's baseline in the widget space, lines
+    // dropped once more whole seconds than `timeout` have passed. Records the
+    // framebuffer size of `mainWindow` (0 x 0 while there is none).
+    CMessageOverlay(float x, float y, float timeout, GlutMenu::CGlutMenu* owner = nullptr,
+                    Clock clock = steadyNanoseconds);
+
+    CMessageOverlay(const CMessageOverlay&) = delete;
+    CMessageOverlay& operator=(const CMessageOverlay&) = delete;
+
+    // Any thread: appends a line stamped with the current time.
+    void AddMessage(const std::string& text);
+
+    // Main thread: drops each line whose whole elapsed seconds exceed the
+    // time-out. Returns how many lines were dropped.
+    std::size_t Expire();
+
+    // Main thread, inside a widget pass: draws the three oldest live lines in
+    // the current GL colour, one line step (1.1 x the height of "I") apart,
+    // and records the framebuffer size of `mainWindow`.
+    void Render();
+
+    // Copy of the live lines, oldest first.
+    std::vector<std::string> Messages() const;
+
+    GlutMenu::CGlutMenu* owner;  // the menu bar; not used by the panel itself
+    double timeout;              // seconds
+    float x, y;                  // origin; main thread only
+    float width = 0.0f, height = 0.0f;  // framebuffer size last seen
+
+private:
+    void recordFramebufferSize();
+
+    Clock clock_;
+    mutable std::recursive_mutex mutex;
+    std::vector<std::string> messages;       // guarded by mutex
+    std::vector<std::int64_t> timestamps;    // guarded by mutex; one per line
+};
+
+// Adds a line to `statusOverlay` from any thread; dropped while the panel
+// does not exist yet.
+void postMessage(const std::string& text);

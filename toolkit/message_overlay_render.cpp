@@ -1,0 +1,41 @@
+// Drawing of the message panels.
+#include <GL/gl.h>
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/message_overlay.h"
+#include "toolkit/text.h"
+
+void CMessageOverlay::recordFramebufferSize()
+{
+    int w = 0, h = 0;
+    if (mainWindow)
+        glfwGetFramebufferSize(mainWindow, &w, &h);
+    width = static_cast<float>(w);
+    height = static_cast<float>(h);
+}
+
+void CMessageOverlay::Render()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    int w = 0, h = 0;
+    if (mainWindow)
+        glfwGetFramebufferSize(mainWindow, &w, &h);
+
+    if (font) {
+        const FTBBox box = font->BBox("I");
+        const float step = std::fabs(box.Upper().Yf() - box.Lower().Yf()) * 1.1f;
+        const std::size_t n = std::min<std::size_t>(3, messages.size());
+        float lineY = y;
+        for (std::size_t i = 0; i < n; ++i) {
+            glRasterPos3f(x, lineY, -1.0f);
+            font->Render(messages[i].c_str(), -1, FTPoint(), FTPoint(), FTGL::RENDER_ALL);
+            lineY += step;
+        }
+    }
+
+    width = static_cast<float>(w);
+    height = static_cast<float>(h);
+}

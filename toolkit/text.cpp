@@ -1,0 +1,133 @@
+#include "toolkit/text.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+
+#include "platform/exe_path.h"
+#include "platform/fatal_exit.h"
+
+const char* const fontLoadFailedMessage = "Could not load font";
+const char* const fontFolder = "fonts/";
+const char* const defaultFontFile = "CharisSILR.ttf";
+
+float charAdvance(char c)
+{
+    if (!font)
+        return 0.0f;
+    const char s[2] = {c, '\0'};
+    return font->Advance(s);
+}
+
+float textHeight(const char* s)
+{
+    if (!font || !s)
+        return 0.0f;
+    const FTBBox box = font->BBox(s);
+    return std::fabs(box.Lower().Yf() - box.Upper().Yf()) * 1.5f;
+}
+
+void drawText(float x, float y, const std::string& text)
+{
+    if (!font)
+        return;
+    glRasterPos3f(x, y, -1.0f);
+    font->Render(text.c_str(), -1, FTPoint(), FTPoint(), FTGL::RENDER_ALL);
+}
+
+void setWorkingDirectory()
+{
+    std::string error;
+    const std::filesystem::path folder = platform::executableFolder(error);
+    if (folder.empty())
+        return;
+    platform::changeDirectory(folder, error);
+}
+
+bool loadFont(const std::string& fontFile)
+{
+    setWorkingDirectory();
+    const std::string path = std::string(fontFolder) + (fontFile.empty() ? defaultFontFile : fontFile);
+    auto fresh = std::make_unique<FTPixmapFont>(path.c_str());
+    if (fresh->Error() != 0)
+        return false;
+    font = std::move(fresh);
+    return true;
+}
+
+void loadFontOrExit(const std::string& fontFile)
+{
+    if (loadFont(fontFile))
+        return;
+    std::cout << fontLoadFailedMessage << std::endl;
+    platform::fatalExit(1);
+}
+
+void setWidgetSpace(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    screenWidth = static_cast<float>(width);
+    screenHeight = static_cast<float>(height);
+    scaleX = (1.0f / 1024.0f) * screenWidth;
+    scaleY = screenHeight / 768.0f;
+}
+
+unsigned fontFaceSize()
+{
+    const float points = 24.0f * scaleX;
+    if (!(points >= 1.0f))
+        return 1;
+    return static_cast<unsigned>(points);
+}
+
+void applyFontSize()
+{
+    if (!font)
+        return;
+    font->FaceSize(fontFaceSize(), 72);
+    lineHeight = textHeight("I");
+}
+
+void updateFontScales()
+{
+    fontScaleX = static_cast<float>(0.6 * static_cast<double>(screenWidth) * (1.0 / 1024.0));
+    fontScaleY = static_cast<float>(0.150015 * static_cast<double>(scaleY));
+}
+
+bool createFont(const std::string& fontFile)
+{
+    const bool loaded = loadFont(fontFile);
+    applyFontSize();
+    return loaded;
+}
+
+void beginWidgetSpace()
+{
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluOrtho2D(0.0, screenWidth, 0.0, screenHeight);
+    glScalef(1.0f, -1.0f, 1.0f);
+    glTranslatef(0.0f, -screenHeight, 0.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void endWidgetSpace()
+{
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}

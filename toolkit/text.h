@@ -1,0 +1,76 @@
+// Text and the widget space shared by every program-drawn widget: the one
+// FTGL pixmap font, its size rule, measuring and drawing text, and the 2-D
+// space widgets draw in (origin top left, y down, framebuffer pixels).
+//
+// The values these operations read and write (`font`, `screenWidth`,
+// `screenHeight`, `scaleX`, `scaleY`, `lineHeight`, `fontScaleX`,
+// `fontScaleY`) are program-wide main-thread state in app/state.h. Everything
+// here runs on the main thread only.
+#pragma once
+
+#include <FTGL/ftgl.h>
+
+#include <string>
+
+#include "app/state.h"
+
+// Printed before the program ends with exit code 1 when the font cannot be
+// loaded at menu initialization.
+extern const char* const fontLoadFailedMessage;  // "Could not load font"
+
+// Folder under the working directory that holds the font files.
+extern const char* const fontFolder;  // "fonts/"
+
+// Default font file name.
+extern const char* const defaultFontFile;  // "CharisSILR.ttf"
+
+// Horizontal advance in pixels of the one-character string `c`; 0 without a font.
+float charAdvance(char c);
+
+// |upper y - lower y| of the font's bounding box of `s`, times 1.5; 0 for an
+// empty box, a null string or no font.
+float textHeight(const char* s);
+
+// Raster position (x, y, -1), then the whole text in all render modes. (x, y)
+// is the left end of the baseline; glyphs rise toward smaller y.
+void drawText(float x, float y, const std::string& text);
+
+// Makes the running executable's folder the working directory, so "fonts/"
+// resolves. When the folder cannot be found the directory stays as it was.
+void setWorkingDirectory();
+
+// Working directory, then a new pixmap font from "fonts/" + fontFile (the
+// default file when empty), which replaces `font`. When the new font reports
+// an error it is discarded, the previous font stays, and false is returned.
+bool loadFont(const std::string& fontFile);
+
+// loadFont, and on failure prints fontLoadFailedMessage and ends the process
+// with exit code 1.
+void loadFontOrExit(const std::string& fontFile);
+
+// Widget space from a framebuffer size: screenWidth/screenHeight := the size,
+// scaleX := width x (1/1024), scaleY := height / 768. A zero-sized
+// framebuffer (minimized window) leaves everything as it was.
+void setWidgetSpace(int width, int height);
+
+// Em size in pixels for the current scaleX: 24 x scaleX truncated toward
+// zero, but at least 1 so a very narrow window still gets a usable font.
+unsigned fontFaceSize();
+
+// Gives `font` the em size of fontFaceSize() at 72 dpi, then
+// lineHeight := textHeight("I"). No-op without a font.
+void applyFontSize();
+
+// fontScaleX := 0.6 x screenWidth x (1/1024), fontScaleY := 0.150015 x scaleY
+// (both computed in double precision); only the resize log prints them.
+void updateFontScales();
+
+// The whole font creation: loadFont, then applyFontSize. On failure the
+// previous font (if any) stays and is resized to the current scale.
+bool createFont(const std::string& fontFile);
+
+// Sets up a widget pass: identity model-view, y-down orthographic projection
+// over the widget space, depth test off, alpha blending on. Both matrices are
+// pushed; endWidgetSpace pops them and restores depth test and blending.
+void beginWidgetSpace();
+void endWidgetSpace();
