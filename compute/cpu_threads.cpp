@@ -212,6 +212,8 @@ void CPUThreads::cpuThread::operator()()
                 throw std::out_of_range(precisionRangeMessage);
             }
             setX87ForPrecision(code);
+            if (wakeHookForTesting)
+                wakeHookForTesting(index);
             if (pool->stop)
                 return;
             workUntilQueueEmpty();

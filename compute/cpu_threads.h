@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -47,6 +48,11 @@ public:
     // Tiles each worker (index 0 = worker 1) has taken since the pool was
     // built; shows which workers took part in frames.
     std::vector<std::int64_t> TilesPerWorker() const;
+
+    // Test seam: when set (only while no pool exists), each worker calls it
+    // with its index at every wake-up, after it has set its control word
+    // from the precision code and before it takes its first tile.
+    static inline std::function<void(int)> wakeHookForTesting;
 
     // The worker functor: one per thread, copied into it.
     class cpuThread {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -157,6 +159,52 @@ TEST(CPUThreads, StressFramesSwitchingPrecisionMatchTheirReference)
         p.run(0, code, r, active);
         ASSERT_EQ(p.pixels(), want[code - 1]) << "frame " << frame << " precision " << code;
     }
+}
+
+// Waits up to a few seconds for `done`.
+template <typename F>
+void waitFor(F done)
+{
+    for (int i = 0; i < 5000 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// The stale wake-up made certain: worker 1 wakes for a float frame and sets
+// its control word for float, then stalls while worker 2 finishes that frame
+// and an extended frame is queued for worker 1 alone. The tiles it then takes
+// are extended ones and must be computed as such.
+TEST(CPUThreads, StaleWakeUpComputesTilesInThePrecisionOfTheirDeque)
+{
+    FractalRecord r = mandelbrot(300);
+    r.xMin = -0.74365L; r.xMax = -0.74363L; r.yMin = 0.13181L; r.yMax = 0.13183L;
+    const auto wantExtended = reference(0, 3, r, 32, 32);
+    ASSERT_NE(reference(0, 1, r, 32, 32), wantExtended);
+
+    std::atomic<int> precision{1};
+    std::atomic<bool> armed1{true}, armed2{true}, worker1Stalled{false};
+    CPUThreads::wakeHookForTesting = [&](int index) {
+        if (index == 1 && armed1.exchange(false)) {
+            const int seen = precision.load();
+            worker1Stalled = true;
+            waitFor([&] { return precision.load() != seen; });
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the queue fills
+        } else if (index == 2 && armed2.exchange(false)) {
+            waitFor([&] { return worker1Stalled.load(); });
+        }
+    };
+    std::vector<std::uint16_t> image(32 * 32, untouched);
+    testing::internal::CaptureStdout();
+    {
+        CPUThreads pool(0, &precision, 32, 32, image.data(), 2);
+        pool.RunFrame(1, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy, r.maxIters,
+                      r.maxSizeSquared, 0, 2);
+        ASSERT_TRUE(worker1Stalled.load());
+        pool.RunFrame(3, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy, r.maxIters,
+                      r.maxSizeSquared, 0, 1);
+        EXPECT_EQ(image, wantExtended);
+    }
+    testing::internal::GetCapturedStdout();
+    CPUThreads::wakeHookForTesting = nullptr;
 }
 
 TEST(CPUThreads, LogsItsSizeAtStartAndItsShutDownLinesInOrder)
