@@ -10,6 +10,7 @@
 #include "compute/cpu_threads.h"
 #include "compute/frame_buffer_pool.h"
 #include "compute/opencl_frame.h"
+#include "toolkit/message_overlay.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ void reportFrame()
     if (timingLogs && lastFrameTime > 0) {
         const std::string text = frameTimeText(lastFrameTime);
         std::cout << text << std::endl;
+        postMessage(text);
     }
     if (benchmarkMode) {
         std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);

@@ -16,6 +16,7 @@
 #include "compute/compute_thread.h"
 #include "compute/cpu_threads.h"
 #include "compute/frame_buffer_pool.h"
+#include "toolkit/message_overlay.h"
 
 using namespace std::chrono_literals;
 
@@ -111,6 +112,7 @@ protected:
         while (IterationBuffer b = popFinishedBuffer())
             returnFreeBuffer(std::move(b));
         EXPECT_EQ(freeCount(), framePoolSize);
+        statusOverlay.reset();
         cpuThreads = nullptr;
         workers.reset();
         resultBuffer.reset();
@@ -379,6 +381,7 @@ TEST(FrameTimeText, SecondsInTheStreamsDefaultFormat)
 
 TEST_F(Dispatcher, AComputedFrameWritesItsTimeAndAddsItToTheBenchmark)
 {
+    statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 1.0f);
     timingLogs = true;
     benchmarkMode = true;
     {
@@ -392,6 +395,7 @@ TEST_F(Dispatcher, AComputedFrameWritesItsTimeAndAddsItToTheBenchmark)
     ASSERT_GT(lastFrameTime, 0);
     EXPECT_EQ(out, frameTimeText(lastFrameTime) + "\n");
     EXPECT_TRUE(std::regex_match(out, std::regex("Frame time [0-9.e+-]+ s\n"))) << out;
+    EXPECT_EQ(statusOverlay->Messages(), std::vector<std::string>{frameTimeText(lastFrameTime)});
     {
         std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
         EXPECT_EQ(benchmarkTime, 5 + lastFrameTime);
@@ -404,6 +408,7 @@ TEST_F(Dispatcher, AComputedFrameWritesItsTimeAndAddsItToTheBenchmark)
     testing::internal::CaptureStdout();
     computeFrame(false);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(statusOverlay->Messages().size(), 1u);
     std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
     EXPECT_EQ(benchmarkTime, before + lastFrameTime);
 }
