@@ -80,8 +80,6 @@ protected:
 
     void SetUp() override
     {
-        savedWidth = imageWidth;
-        savedHeight = imageHeight;
         imageWidth = imageHeight = side;
         resultBuffer = std::make_unique<std::uint16_t[]>(2 * side * side);
         workers = std::make_unique<CPUThreads>(4, &cpuPrecision, side, side, resultBuffer.get());
@@ -170,7 +168,9 @@ protected:
     const FractalRecord julia = makeRecord(1, -1.5L, 30, "queued Julia");
     const FractalRecord live = makeRecord(11, -1.2L, 20, "live Chebyshev");
 
-    std::uint64_t savedWidth = 0, savedHeight = 0;
+    // Taken when the fixture is built, so a case that runs SetUp and
+    // TearDown again still restores the program's size.
+    const std::uint64_t savedWidth = imageWidth, savedHeight = imageHeight;
     std::unique_ptr<CPUThreads> workers;
 };
 
