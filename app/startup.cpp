@@ -160,8 +160,11 @@ int zentropMain(int argc, char** argv)
     bool shadersAvailable = false;
     loadShaderEntryPointsIfPresent(shadersAvailable);
 
-    // 15. Textures and shaders.
-    useGL2 = useGL2 && shadersAvailable;
+    // 15. Textures and shaders. A program that cannot be built clears
+    // shadersAvailable, so the GLSL path is then neither used nor announced.
+    textureState.shadersAvailable = shadersAvailable;
+    textureState.initialiseTextures();
+    useGL2 = useGL2 && textureState.shadersAvailable;
 
     // 16. Message panels, before any thread that posts to them starts.
     statusOverlay = std::make_unique<CMessageOverlay>(0.6f * static_cast<float>(initialWindowWidth),

@@ -115,7 +115,8 @@ std::vector<std::unique_ptr<std::uint16_t[]>> interopBuffers = [] {
     return v;
 }();
 
-// 17. Texture state (added with the display).
+// 17. Texture state; its destructor deletes the OpenGL objects at exit.
+TextureState textureState(imageWidth, imageHeight, &interopBuffers);
 
 // 18. Live palette.
 std::unique_ptr<std::uint16_t[]> livePalette;
@@ -198,6 +199,11 @@ float scaleY = 1.0f;
 float lineHeight = 15.0f;
 float fontScaleX = 1.0f;
 float fontScaleY = 1.0f;
+
+std::unique_ptr<std::uint16_t[]> paletteEmulationBuffer;
+bool paletteChanged = false;
+bool paletteInitialised = false;
+int appliedPaletteType = 0;
 
 GLFWwindow* mainWindow = nullptr;
 GLFWwindow* openCLWindow = nullptr;

@@ -21,6 +21,7 @@
 
 #include "app/fractal_record.h"
 #include "compute/frame_buffer_pool.h"
+#include "display/texture_state.h"
 #include "display/vga_palette.h"
 
 struct GLFWwindow;
@@ -68,6 +69,9 @@ extern std::atomic<bool> kernelsReady;
 extern std::uint64_t interopIndex;           // interopMutex
 extern const std::uint64_t interopTextureCount;
 extern std::uint64_t interopDisplayIndex;    // interopMutex
+// OpenGL objects of the image display; `initialised` is atomic, the rest is
+// written before it is set.
+extern TextureState textureState;
 
 // ---- Fractal records, queue and view parameters ------------------------
 extern std::vector<FractalRecord> fractalList;  // main thread; fractalListMutex around changes
@@ -142,6 +146,14 @@ extern std::unique_ptr<CMessageOverlay> benchmarkOverlay;
 extern const VgaPalette vgaPalette;           // VGA default colours, 6-bit levels
 extern std::uint16_t vgaPaletteTable[3 * 1024];  // palette 0: 1024 RGB entries
 extern std::uint16_t* builtPalette;           // table built last; null before the first
+
+// ---- Frame drawing (main thread) ---------------------------------------
+// Staging image of the palette emulation: width x height RGBA 16-bit
+// pixels, made on the first frame that takes that path.
+extern std::unique_ptr<std::uint16_t[]> paletteEmulationBuffer;
+extern bool paletteChanged;       // the live palette was rebuilt this frame
+extern bool paletteInitialised;   // the first frame has built its palette
+extern int appliedPaletteType;    // the palette type built last by the display
 
 // ---- Strings built before main -----------------------------------------
 extern const std::string clBufferTypeName;       // "ushort"

@@ -1,0 +1,113 @@
+#include "display/display_paths.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include "app/state.h"
+#include "display/texture_state.h"
+
+namespace {
+
+constexpr float maxColours = 1024.0f;
+constexpr float ushortMax = 65535.0f;
+
+// Saves the enables and texture units (bindings and the active unit) that
+// a path changes, so text and rectangles drawn afterwards stay untextured.
+class TextureStateGuard {
+public:
+    TextureStateGuard() { glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT); }
+    ~TextureStateGuard() { glPopAttrib(); }
+    TextureStateGuard(const TextureStateGuard&) = delete;
+    TextureStateGuard& operator=(const TextureStateGuard&) = delete;
+};
+
+GLsizei sizeOf(std::size_t n)
+{
+    return static_cast<GLsizei>(n);
+}
+
+}  // namespace
+
+void setImageView(std::size_t width, std::size_t height)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glOrtho(0.0, static_cast<double>(width - 1), static_cast<double>(height - 1), 0.0, 1.0, -1.0);
+}
+
+void uploadPalette(const TextureState& textures, const std::uint16_t* palette)
+{
+    zgl::glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_1D, textures.paletteTexture());
+    glTexImage1D(GL_TEXTURE_1D, 0, 3, 1024, 0, GL_RGB, GL_UNSIGNED_SHORT, palette);
+    zgl::glActiveTexture(GL_TEXTURE0);
+}
+
+void drawSharedTexture(const TextureState& textures, std::size_t index)
+{
+    TextureStateGuard guard;
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_1D);
+    zgl::glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures.interopTex[index]);
+    zgl::glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_1D, textures.paletteTexture());
+
+    const GLhandleARB program = textures.programInterop;
+    zgl::glUseProgramObjectARB(program);
+    const GLint texcIn = zgl::glGetAttribLocationARB(program, "texc_in");
+    zgl::glUniform1iARB(zgl::glGetUniformLocationARB(program, "luminance"), 0);
+    zgl::glUniform1iARB(zgl::glGetUniformLocationARB(program, "palette"), 1);
+    zgl::glUniform1fARB(zgl::glGetUniformLocationARB(program, "max_colours"), maxColours);
+    zgl::glUniform1fARB(zgl::glGetUniformLocationARB(program, "ushort_max"), ushortMax);
+
+    glBegin(GL_QUADS);
+    for (const QuadCorner& c : imageQuad(textures.width, textures.height)) {
+        // A negative location (attribute optimized away) would be an error.
+        if (texcIn >= 0)
+            zgl::glVertexAttrib2fARB(static_cast<GLuint>(texcIn), c.s, c.t);
+        glVertex3f(c.x, c.y, 0.0f);
+    }
+    glEnd();
+    zgl::glUseProgramObjectARB(0);
+}
+
+void drawImageTexture(const TextureState& textures, const std::uint16_t* image)
+{
+    TextureStateGuard guard;
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_1D);
+    zgl::glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures.imageTexture());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R16, sizeOf(textures.width), sizeOf(textures.height), 0,
+                 GL_RED, GL_UNSIGNED_SHORT, image);
+    glCallList(textures.listShader);
+    zgl::glUseProgramObjectARB(0);
+}
+
+void emulatePalette(const std::uint16_t* image, const std::uint16_t* palette,
+                    std::uint16_t* staging, std::size_t pixels)
+{
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint16_t* entry = palette + 3 * (image[i] & 0x3ff);
+        std::uint16_t* out = staging + 4 * i;
+        out[0] = entry[0];
+        out[1] = entry[1];
+        out[2] = entry[2];
+        out[3] = 65535;
+    }
+}
+
+void drawPaletteEmulation(const TextureState& textures, const std::uint16_t* staging)
+{
+    TextureStateGuard guard;
+    if (textures.shadersAvailable)
+        zgl::glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, textures.imageTexture());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, sizeOf(textures.width), sizeOf(textures.height), 0,
+                 GL_RGBA, GL_UNSIGNED_SHORT, staging);
+    glCallList(textures.listPlain);
+}
