@@ -194,6 +194,10 @@ int zentropMain(int argc, char** argv)
     // 22-23.
     glClearColor(0, 0, 0, 1);
     std::cout << "OpenGL 2.0 is " << (useGL2 ? "Available" : "Not available") << std::endl;
+    if (!useGL2) {
+        statusOverlay->AddMessage("Palette emulation");
+        statusOverlay->AddMessage(" with OpenGL 1.2");
+    }
 
     // 24. Callbacks.
     glfwSetWindowCloseCallback(mainWindow, windowCloseCallback);

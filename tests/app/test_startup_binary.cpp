@@ -89,13 +89,20 @@ TEST(StartupBinary, StartsInOrderAndShutsDownWhenTheWindowCloses)
     RunResult r = runAndClose(eightBitTitle);
     ASSERT_TRUE(r.code.has_value()) << "did not end after the close request:\n" << r.out;
     EXPECT_EQ(*r.code, 0) << r.out << r.err;
+    const std::string threads = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
     EXPECT_TRUE(linesInOrder(r.out, {
+        "Maximum CPU threads: " + threads,
         "No OpenCL devices are available. Reverting to CPU rendering",
         "Set RGBA mode 10:10:10:2",
         "Set RGBA mode 10:10:10:2",
+        "Running on CPU with " + threads + " threads in Single precision",
         "OpenGL 2.0 is Available",
+        "Releasing OpenCL resources ...[DONE]",
+        "Shutting down threads",
+        "Shutting down threads",
+        "Thread shutdown complete",
     }));
-    EXPECT_NE(r.out.find("Running on CPU with "), std::string::npos) << r.out;
+    EXPECT_EQ(testsupport::lines(r.out).back(), "Thread shutdown complete");
     // The test display is 1920 x 1080.
     EXPECT_EQ(r.size, "1728x972");
     EXPECT_EQ(r.title, eightBitTitle);
