@@ -59,7 +59,7 @@ void computeIntoSharedTexture(const FractalRecord& record)
         std::lock_guard<std::recursive_mutex> lock(interopMutex);
         index = interopIndex;
     }
-    computeFrameCL(record.type, nullptr, sharedTextureNames(), useDoubleKernel, record, index);
+    computeFrameCL(record.type, nullptr, textureState.interopTex, useDoubleKernel, record, index);
     std::lock_guard<std::recursive_mutex> lock(interopMutex);
     ++interopDisplayIndex;
     interopIndex = (interopIndex + 1) % interopTextureCount;
@@ -73,7 +73,7 @@ void computeIntoResultBuffer(const FractalRecord& record)
                              record.cx, record.cy, record.maxIters, record.maxSizeSquared,
                              record.type);
     } else {
-        computeFrameCL(record.type, resultBuffer.get(), sharedTextureNames(), useDoubleKernel,
+        computeFrameCL(record.type, resultBuffer.get(), textureState.interopTex, useDoubleKernel,
                        record, 0);
     }
 }
@@ -91,22 +91,7 @@ void reportFrame()
     }
 }
 
-// Stands in for the display's texture state until it exists.
-const std::vector<unsigned int> noSharedTextures(2, 0);
-
 }  // namespace
-
-std::atomic<bool> texturesReadyStandIn{true};
-
-bool texturesReady()
-{
-    return texturesReadyStandIn;
-}
-
-const std::vector<unsigned int>& sharedTextureNames()
-{
-    return noSharedTextures;
-}
 
 std::string frameTimeText(std::int64_t nanoseconds)
 {
@@ -122,7 +107,7 @@ bool computeFrame(bool interop)
     // Gates: a closed gate leaves every queue, count and clock as it was.
     if (interop != interopInUse)
         return false;
-    if (!texturesReady())
+    if (!textureState.initialised)
         return false;
     if (stopCompute)
         return true;

@@ -2,10 +2,8 @@
 // OpenCL device and hands it to the display. Runs under computeFrameMutex,
 // on the dispatcher thread or, in synchronous mode, on the main thread.
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // `interop` names the display path the caller serves (true: shared
 // textures). Returns true only when it found stopCompute set.
@@ -13,10 +11,3 @@ bool computeFrame(bool interop);
 
 // "Frame time " and the seconds in the output stream's default format.
 std::string frameTimeText(std::int64_t nanoseconds);
-
-// The display's texture state as the frame step sees it.
-bool texturesReady();
-const std::vector<unsigned int>& sharedTextureNames();
-
-// Until the display's texture state exists its ready flag lives here.
-extern std::atomic<bool> texturesReadyStandIn;

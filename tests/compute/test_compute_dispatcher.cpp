@@ -96,7 +96,7 @@ protected:
         timingLogs = false;
         benchmarkMode = false;
         viewType = 2;  // applied last: not the type of any record below
-        texturesReadyStandIn = true;
+        textureState.initialised = true;
         setFramesOutstanding(0);
         {
             std::lock_guard<std::mutex> lock(pendingMutex);
@@ -111,6 +111,7 @@ protected:
             returnFreeBuffer(std::move(b));
         EXPECT_EQ(freeCount(), framePoolSize);
         statusOverlay.reset();
+        textureState.initialised = false;
         cpuThreads = nullptr;
         workers.reset();
         resultBuffer.reset();
@@ -187,7 +188,7 @@ TEST_F(Dispatcher, ClosedGateChangesNothing)
     const Gate gates[] = {
         {"nothing outstanding", false, [] { setFramesOutstanding(0); }},
         {"count below zero", false, [] { setFramesOutstanding(-2); }},
-        {"texture state not ready", false, [] { texturesReadyStandIn = false; }},
+        {"texture state not ready", false, [] { textureState.initialised = false; }},
         {"rebuild pending", false, [] { kernelRebuildRequested = true; }},
         {"rebuild pending on the CPU with shared textures",
          true, [] { interopInUse = true; kernelRebuildRequested = true; }},
@@ -230,11 +231,11 @@ TEST_F(Dispatcher, StopIsSeenAfterTheDisplayGatesBeforeTheCount)
     queue(mandelbrot);
     stopCompute = true;
 
-    texturesReadyStandIn = false;
+    textureState.initialised = false;
     EXPECT_FALSE(computeFrame(false));
     EXPECT_FALSE(computeFrame(true));
 
-    texturesReadyStandIn = true;
+    textureState.initialised = true;
     setFramesOutstanding(0);
     EXPECT_TRUE(computeFrame(false));
     setFramesOutstanding(1);
