@@ -100,7 +100,10 @@ FrameBufferPool framePool(framePoolSize, imageWidth * imageHeight);
 std::filesystem::path currentFileName;
 std::filesystem::path lastSavePath = "Fractal1";
 
-// 11-13. Dialog, OpenCL state and menu bar (added with their subsystems).
+// 11-12. Dialog and OpenCL state (added with their subsystems).
+
+// 13. Menu bar.
+GlutMenu::CGlutMenu menuBar;
 
 // 14. The fractal set.
 std::vector<FractalRecord> fractalList;

@@ -23,6 +23,7 @@
 #include "compute/frame_buffer_pool.h"
 #include "display/texture_state.h"
 #include "display/vga_palette.h"
+#include "toolkit/glut_menu.h"
 
 struct GLFWwindow;
 class FTPixmapFont;
@@ -125,6 +126,7 @@ extern int initialWindowWidth, initialWindowHeight;
 extern std::filesystem::path currentFileName;  // fractal set file last loaded or saved
 extern std::filesystem::path lastSavePath;     // pre-fill of the save dialog
 extern std::string versionString;
+extern GlutMenu::CGlutMenu menuBar;            // the root menu "Menu Bar"; start-up gives it mainWindow
 
 // ---- Toolkit widget space and font (main thread; see toolkit/text.h) ----
 extern std::unique_ptr<FTPixmapFont> font;  // the one pixmap font; null until loaded

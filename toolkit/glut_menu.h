@@ -1,0 +1,157 @@
+// The program's own menu widget, drawn with OpenGL inside the window: one
+// object is either a horizontal menu bar or a vertical drop-down list, and
+// each item may own a sub-menu (always a list) that opens next to it.
+//
+// Offers the model (labels, availability, ticks, one callback per menu), the
+// layout in the widget space, item geometry and queries (glut_menu_layout.cpp),
+// the keyboard and mouse state machine (glut_menu_input.cpp) and drawing
+// (glut_menu_render.cpp). Main thread only.
+//
+// Lifetime: a menu owns its sub-menus. A sub-menu replaced while an event is
+// being handled (a callback rebuilding its own menu through the parent's
+// AddSubMenu) stays alive until the outermost KeyboardCallback or
+// MouseCallback returns, so neither the running callback nor the menu that
+// invoked it is freed under it.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct GLFWwindow;
+
+namespace GlutMenu {
+class CGlutMenu;
+}
+
+// The one callback per menu: chosen item index (by reference), the menu, and
+// the menu's user data.
+using MenuCallback = std::function<void(int&, GlutMenu::CGlutMenu*, void*)>;
+
+namespace GlutMenu {
+
+using ::MenuCallback;
+
+// GLFW key codes the menus understand.
+enum MenuKey : int {
+    kKeyEscape = 256,
+    kKeyEnter = 257,
+    kKeyRight = 262,
+    kKeyLeft = 263,
+    kKeyDown = 264,
+    kKeyUp = 265,
+};
+
+class CGlutMenu {
+public:
+    using Colour = std::array<float, 4>;
+
+    CGlutMenu() = default;
+    ~CGlutMenu();
+    CGlutMenu(const CGlutMenu&) = delete;
+    CGlutMenu& operator=(const CGlutMenu&) = delete;
+
+    // ---- Model and layout ------------------------------------------------
+    // Prepares a freshly constructed menu: creates the font (a font that
+    // cannot be loaded ends the program with exit code 1), sets the widget
+    // space to width x height, stores the labels (all available, unticked)
+    // and lays the menu out. A bar always sits at (0, 0).
+    void Init(int width, int height, int x, int y, const std::string& title,
+              const std::vector<std::string>& labels, bool horizontal, bool isSubMenu,
+              const std::string& fontFile);
+    // Creates a list sub-menu for `item` (a negative item does nothing),
+    // replacing any sub-menu already there.
+    void AddSubMenu(int item, const std::vector<std::string>& labels, const MenuCallback& callback,
+                    const std::string& title);
+    // Measures the labels, sizes the box and places every sub-menu, recursively.
+    void Layout();
+    // Text origin (left end of the baseline) of item n.
+    void GetItemPosition(int n, int& px, int& py) const;
+    // Far corner of item n's rectangle; yTop is the rectangle's near y.
+    void GetItemExtent(int n, int& x2, int& y2, int yTop) const;
+    // Index of the first item labelled `label`; -1 when none.
+    int FindItem(const std::string& label) const;
+    // Label of item n; empty when n is out of range.
+    std::string GetItemText(int n) const;
+    // Replaces the label of item n and lays out again; out of range: nothing.
+    void SetItemText(int n, const std::string& label);
+    // Sub-menu of item n, null when there is none. Never adds an entry.
+    CGlutMenu* GetSubMenu(int n) const;
+    void SetEnabled(int item, bool on);
+    void SetTick(int item, bool on);
+
+    // ---- Drawing and input -------------------------------------------------
+    // Draws the menu and its open sub-menus; the root also sets up and
+    // restores the widget space and draws an open text box last.
+    void Render();
+    // True when the key (a GLFW key code, passed on release) was consumed.
+    bool KeyboardCallback(int key, int mods);
+    // True when the event was consumed; only a left-button release selects.
+    // x, y are window coordinates.
+    bool MouseCallback(int button, int action, int x, int y);
+    // Hides this menu and, with upToBar, its list ancestors up to the bar.
+    void CloseMenus(bool upToBar);
+
+    // The topmost menu of this tree.
+    CGlutMenu* Root();
+    const CGlutMenu* Root() const;
+
+    // ---- State (fields set directly by the menu tree and the callbacks) ---
+    GLFWwindow* window = nullptr;   // scales mouse positions; read through the root
+    bool visible = false;
+    int scrollOffset = 0;
+    int maxVisibleChars = 20;
+    double scrollInterval = 0.3f;   // the single-precision 0.3, widened
+    double lastScrollTime = -1.0;
+    int highlightedItem = 0;
+    bool horizontal = false;
+    Colour textColour{1.0f, 1.0f, 1.0f, 1.0f};
+    Colour backgroundColour{0.0f, 0.0f, 1.0f, 0.7f};
+    Colour highlightColour{0.8f, 0.8f, 0.0f, 0.7f};
+    std::vector<std::string> labels;
+    std::string title;
+    float x = -1.0f, y = -1.0f;
+    float padX = 0.0f, padY = 0.0f;
+    int topOffset = 0;
+    float itemWidth = 0.0f;
+    bool itemChosen = false;
+    int openItem = -1;
+    int width = 0, height = 0;
+    int childX = 0, childY = 0;
+    float barWidth = 0.0f;
+    std::string fontFile = "CharisSILR.ttf";
+    bool isSubMenu = false;
+    bool subMenuOpen = false;
+    CGlutMenu* parent = nullptr;
+    std::map<int, std::unique_ptr<CGlutMenu>> subMenus;
+    std::map<int, bool> ticks;
+    std::map<int, bool> enabled;    // absent or false: unavailable
+    MenuCallback callback;
+    void* userData = nullptr;
+
+private:
+    bool HandleKey(int key, int mods);
+    bool HandleMouse(int button, int action, int x, int y);
+    bool IsEnabled(int item) const;
+    bool HasParentList() const;
+    void ResetAsOpened();          // visible, nothing chosen, first item highlighted
+    void DrawItem(int i);
+};
+
+// Holds sub-menus replaced during event handling until the outermost
+// handler returns. Used by the input handlers; exposed for the tests.
+namespace detail {
+void beginEvent();
+void endEvent();
+void retire(std::unique_ptr<CGlutMenu> menu);
+std::size_t retiredCount();
+// The part of a label a menu shows: the whole label when it has at most
+// `visible` characters, otherwise `visible` characters from `offset`
+// (modulo the length), continued from the start after the end.
+std::string visibleLabel(const std::string& label, int visible, int offset);
+}  // namespace detail
+
+}  // namespace GlutMenu

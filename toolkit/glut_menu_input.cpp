@@ -1,0 +1,262 @@
+// Menu input: the keyboard and mouse state machine and closing menus. Needs
+// no window: without one, mouse positions are taken as widget-space pixels.
+#include <GLFW/glfw3.h>
+
+#include "toolkit/glut_menu.h"
+#include "toolkit/glut_menu_textbox.h"
+#include "toolkit/text.h"
+
+namespace GlutMenu {
+
+namespace {
+
+constexpr int kLeftButton = 0;
+constexpr int kRelease = 0;
+
+// Keeps replaced sub-menus alive until the outermost handler returns.
+struct EventScope {
+    EventScope() { detail::beginEvent(); }
+    ~EventScope() { detail::endEvent(); }
+    EventScope(const EventScope&) = delete;
+    EventScope& operator=(const EventScope&) = delete;
+};
+
+bool between(float v, int a, int b)
+{
+    const float lo = static_cast<float>(a < b ? a : b);
+    const float hi = static_cast<float>(a < b ? b : a);
+    return lo <= v && v <= hi;
+}
+
+}  // namespace
+
+bool CGlutMenu::KeyboardCallback(int key, int mods)
+{
+    EventScope scope;
+    return HandleKey(key, mods);
+}
+
+bool CGlutMenu::MouseCallback(int button, int action, int x_, int y_)
+{
+    EventScope scope;
+    return HandleMouse(button, action, x_, y_);
+}
+
+bool CGlutMenu::HandleKey(int key, int mods)
+{
+    if (textbox::isOpen()) {
+        textbox::key(key, mods, std::string());
+        return true;
+    }
+    if (!visible)
+        return false;
+
+    if (subMenuOpen) {
+        // A missing and a null entry mean the same: no sub-menu to offer the
+        // key to, so this menu handles it itself.
+        CGlutMenu* sub = GetSubMenu(openItem);
+        if (sub && sub->KeyboardCallback(key, mods))
+            return true;
+        if (sub) {
+            sub->visible = false;
+            sub->openItem = -1;
+            sub->subMenuOpen = false;
+            sub->highlightedItem = 0;
+        }
+        subMenuOpen = false;
+        // The sub-menu closed this list too on its way up to the bar: pass
+        // the key on up, so the bar acts on it (Right moves to its next item).
+        if (!visible)
+            return false;
+    }
+
+    const int n = static_cast<int>(labels.size());
+    const int h = highlightedItem;
+    if (h < 0 || h >= n) {
+        visible = false;
+        return false;
+    }
+
+    switch (key) {
+    case kKeyEscape:
+        if (!horizontal) {
+            CloseMenus(true);
+            return true;
+        }
+        ResetAsOpened();
+        return true;
+
+    case kKeyRight:
+        if (horizontal) {
+            highlightedItem = h + 1 >= n ? 0 : h + 1;
+            return true;
+        }
+        if (!GetSubMenu(h)) {
+            CloseMenus(true);
+            return false;
+        }
+        [[fallthrough]];  // a list item with a sub-menu opens it, as Enter does
+
+    case kKeyEnter: {
+        if (!IsEnabled(h)) {
+            if (!horizontal)
+                CloseMenus(true);
+            return true;
+        }
+        openItem = h;
+        if (CGlutMenu* sub = GetSubMenu(h)) {
+            subMenuOpen = true;
+            sub->ResetAsOpened();
+            return true;
+        }
+        if (callback) {
+            itemChosen = true;
+            // The callback may replace this very menu through its parent;
+            // the replaced menu lives on until the event is over.
+            callback(openItem, this, userData);
+            if (horizontal)
+                return true;
+        }
+        if (!horizontal)
+            CloseMenus(true);
+        return true;
+    }
+
+    case kKeyLeft:
+        if (horizontal) {
+            highlightedItem = h - 1 < 0 ? n - 1 : h - 1;
+            return true;
+        }
+        CloseMenus(true);
+        return true;
+
+    case kKeyDown:
+        if (horizontal)
+            return false;
+        highlightedItem = h + 1 >= n ? 0 : h + 1;
+        return true;
+
+    case kKeyUp:
+        if (horizontal)
+            return false;
+        highlightedItem = h - 1 < 0 ? n - 1 : h - 1;
+        return true;
+
+    default:
+        return false;
+    }
+}
+
+bool CGlutMenu::HandleMouse(int button, int action, int mx, int my)
+{
+    const bool click = button == kLeftButton && action == kRelease;
+
+    if (textbox::isOpen()) {
+        if (click)
+            textbox::click(mx, my);
+        return true;
+    }
+    if (!visible)
+        return false;
+
+    if (subMenuOpen) {
+        CGlutMenu* sub = GetSubMenu(openItem);
+        const bool consumed = sub && sub->MouseCallback(button, action, mx, my);
+        if (!click || subMenuOpen) {
+            if (consumed)
+                return true;
+        } else if (consumed) {
+            // The click chose something in the sub-menu (or its own
+            // sub-menus), which closed it: close the whole chain.
+            sub->CloseMenus(true);
+            if (sub->itemChosen)
+                return true;
+            ResetAsOpened();
+            return true;
+        }
+        if (!visible)
+            return false;
+    }
+
+    if (!click)
+        return false;
+
+    // Window pixels to widget space, through the root's window; without a
+    // window (or with an empty framebuffer) they are taken as they are.
+    float gx = static_cast<float>(mx);
+    float gy = static_cast<float>(my);
+    if (GLFWwindow* win = Root()->window) {
+        int fw = 0, fh = 0;
+        glfwGetFramebufferSize(win, &fw, &fh);
+        if (fw > 0 && fh > 0) {
+            gx = static_cast<float>(mx) / (static_cast<float>(fw) / screenWidth);
+            gy = static_cast<float>(my) / (static_cast<float>(fh) / screenHeight);
+        }
+    }
+
+    if (x <= gx && gx < x + static_cast<float>(width) && y <= gy &&
+        gy <= y + static_cast<float>(height)) {
+        const int n = static_cast<int>(labels.size());
+        for (int j = 0; j < n; ++j) {
+            int hx = 0, hy = 0, x2 = 0, y2 = 0;
+            GetItemPosition(j, hx, hy);
+            bool hit;
+            if (horizontal) {
+                GetItemExtent(j, x2, y2, hy);
+                hit = between(gx, hx - static_cast<int>(padX), x2) &&
+                      between(gy, y2 - static_cast<int>(2.0f * padY), hy + static_cast<int>(padY));
+            } else {
+                const int top = hy - static_cast<int>(lineHeight);
+                GetItemExtent(j, x2, y2, top);
+                hit = between(gx, hx - static_cast<int>(padX), x2) && between(gy, top, y2);
+            }
+            if (!hit)
+                continue;
+            if (subMenuOpen) {
+                if (CGlutMenu* sub = GetSubMenu(openItem))
+                    sub->CloseMenus(true);
+                subMenuOpen = false;
+                visible = true;
+                itemChosen = false;
+                openItem = -1;
+            }
+            highlightedItem = j;
+            return HandleKey(kKeyEnter, 0);
+        }
+    }
+
+    if (parent)
+        CloseMenus(false);
+    return false;
+}
+
+void CGlutMenu::CloseMenus(bool upToBar)
+{
+    CGlutMenu* m = this;
+    while (m) {
+        m->visible = false;
+        m->openItem = -1;
+        m->subMenuOpen = false;
+        m->highlightedItem = 0;
+
+        CGlutMenu* p = m->parent;
+        if (!p)
+            return;
+        p->subMenuOpen = false;
+        if (!upToBar || p->horizontal)
+            return;
+        p->visible = false;
+        p->openItem = -1;
+        p->highlightedItem = 0;
+
+        CGlutMenu* g = p->parent;
+        if (!g)
+            return;
+        g->subMenuOpen = false;
+        if (g->horizontal)
+            return;
+        m = g;
+    }
+}
+
+}  // namespace GlutMenu

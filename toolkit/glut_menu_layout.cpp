@@ -1,0 +1,337 @@
+// Menu model and layout: initialization, sub-menus, measuring, item
+// geometry, queries and setters.
+#include <algorithm>
+#include <iostream>
+
+#include "platform/fatal_exit.h"
+#include "toolkit/glut_menu.h"
+#include "toolkit/text.h"
+
+namespace GlutMenu {
+
+namespace {
+
+// Advance of a whole string in the current font, no extra spacing.
+float advance(const std::string& s)
+{
+    return textAdvance(s);
+}
+
+// Sub-menus replaced while an event is being handled, and how deep the
+// handlers are nested right now.
+struct Graveyard {
+    int depth = 0;
+    std::vector<std::unique_ptr<CGlutMenu>> menus;
+};
+
+Graveyard& graveyard()
+{
+    static Graveyard g;
+    return g;
+}
+
+}  // namespace
+
+namespace detail {
+
+void beginEvent()
+{
+    ++graveyard().depth;
+}
+
+void endEvent()
+{
+    Graveyard& g = graveyard();
+    if (--g.depth > 0)
+        return;
+    g.depth = 0;
+    // Freeing one may retire nothing further (destructors add nothing), but
+    // take the list out first so the loop never sees it change.
+    std::vector<std::unique_ptr<CGlutMenu>> dead;
+    dead.swap(g.menus);
+}
+
+void retire(std::unique_ptr<CGlutMenu> menu)
+{
+    if (!menu)
+        return;
+    Graveyard& g = graveyard();
+    if (g.depth > 0)
+        g.menus.push_back(std::move(menu));
+    // Otherwise it is destroyed here, at once.
+}
+
+std::size_t retiredCount()
+{
+    return graveyard().menus.size();
+}
+
+}  // namespace detail
+
+CGlutMenu::~CGlutMenu()
+{
+    // Sub-menus go first, recursively, then the members.
+    subMenus.clear();
+}
+
+CGlutMenu* CGlutMenu::Root()
+{
+    CGlutMenu* m = this;
+    while (m->parent)
+        m = m->parent;
+    return m;
+}
+
+const CGlutMenu* CGlutMenu::Root() const
+{
+    const CGlutMenu* m = this;
+    while (m->parent)
+        m = m->parent;
+    return m;
+}
+
+void CGlutMenu::Init(int width_, int height_, int x_, int y_, const std::string& title_,
+                     const std::vector<std::string>& labels_, bool horizontal_, bool isSubMenu_,
+                     const std::string& fontFile_)
+{
+    fontFile = fontFile_.empty() ? std::string("CharisSILR.ttf") : fontFile_;
+
+    // The face size follows the new widget space, so set it before the font.
+    screenWidth = static_cast<float>(width_);
+    screenHeight = static_cast<float>(height_);
+    scaleX = (1.0f / 1024.0f) * static_cast<float>(width_);
+    scaleY = static_cast<float>(height_) / 768.0f;
+    if (!createFont(fontFile)) {
+        std::cout << "Could not load font" << std::endl;
+        platform::fatalExit(1);
+    }
+
+    horizontal = horizontal_;
+    padX = 0.0f;
+    padY = 0.0f;
+
+    isSubMenu = isSubMenu_;
+    subMenuOpen = false;
+    while (!subMenus.empty()) {
+        auto first = subMenus.begin();
+        std::unique_ptr<CGlutMenu> old = std::move(first->second);
+        subMenus.erase(first);
+        detail::retire(std::move(old));
+    }
+
+    if (horizontal) {
+        x = 0.0f;
+        y = 0.0f;
+    } else {
+        x = static_cast<float>(x_);
+        y = static_cast<float>(y_);
+    }
+
+    title = title_;
+    labels = labels_;
+
+    enabled.clear();
+    for (int i = 0; i < static_cast<int>(labels.size()); ++i) {
+        enabled[i] = true;
+        ticks[i] = false;
+    }
+
+    itemWidth = 0.0f;
+    lineHeight = textHeight("I");
+    fontScaleX = static_cast<float>(0.6 * static_cast<double>(screenWidth) * (1.0 / 1024.0));
+    fontScaleY = 0.150015f * scaleY;
+
+    Layout();
+    highlightedItem = 0;
+}
+
+void CGlutMenu::AddSubMenu(int item, const std::vector<std::string>& labels_,
+                           const MenuCallback& callback_, const std::string& title_)
+{
+    if (item < 0)
+        return;
+
+    auto child = std::make_unique<CGlutMenu>();
+
+    int ix = 0, iy = 0;
+    GetItemPosition(item, ix, iy);
+    if (horizontal) {
+        childX = static_cast<int>(static_cast<float>(ix) + padX);
+        childY = static_cast<int>(y + 5.0f * padY);
+    } else {
+        childX = static_cast<int>(static_cast<float>(ix + width) + padX);
+        childY = static_cast<int>((2.0f * padY + lineHeight) * static_cast<float>(item) + y -
+                                  lineHeight);
+    }
+
+    child->parent = this;
+    child->window = window;
+    child->Init(static_cast<int>(screenWidth), static_cast<int>(screenHeight), childX,
+                static_cast<int>(static_cast<float>(childY) + lineHeight + 2.0f * padY), title_,
+                labels_, false, true, "CharisSILR.ttf");
+    child->textColour = {textColour[0], textColour[1], textColour[2], 1.0f};
+    child->callback = callback_;
+    child->userData = nullptr;
+
+    // The menu being replaced may be the one whose callback is running right
+    // now: keep it alive until the event has been handled.
+    auto it = subMenus.find(item);
+    if (it != subMenus.end()) {
+        std::unique_ptr<CGlutMenu> old = std::move(it->second);
+        it->second = std::move(child);
+        detail::retire(std::move(old));
+    } else {
+        subMenus.emplace(item, std::move(child));
+    }
+    subMenuOpen = false;
+}
+
+void CGlutMenu::Layout()
+{
+    barWidth = 0.0f;
+    itemWidth = 0.0f;
+
+    float widest = 0.0f;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const float w = advance(labels[i]);
+        if (i == 0 || w > widest)
+            widest = w;
+    }
+
+    const float h = charAdvance('H');
+    if (h > 0.0f)
+        maxVisibleChars = static_cast<int>((screenWidth > widest ? screenWidth : widest) / h);
+
+    const std::size_t visibleCount = maxVisibleChars > 0 ? static_cast<std::size_t>(maxVisibleChars) : 0;
+    for (const std::string& label : labels) {
+        const float w = advance(label.substr(0, std::min(label.size(), visibleCount)));
+        if (horizontal)
+            barWidth += w;
+        itemWidth = std::max(itemWidth, w);
+    }
+    itemWidth += h;
+    barWidth += h;
+
+    const float rowHeight = 2.0f * padY + lineHeight;
+    if (horizontal) {
+        itemWidth = barWidth;
+        width = static_cast<int>(screenWidth - x);
+        height = static_cast<int>(rowHeight);
+    } else {
+        width = static_cast<int>(2.0f * padX + itemWidth);
+        height = static_cast<int>(rowHeight * static_cast<float>(labels.size()));
+    }
+
+    for (auto& [m, sub] : subMenus) {
+        if (!sub)
+            continue;
+        int ix = 0, iy = 0;
+        GetItemPosition(m, ix, iy);
+        if (horizontal) {
+            childX = ix;
+            childY = static_cast<int>(static_cast<float>(iy) + y + padY);
+        } else {
+            childX = ix + width + static_cast<int>(padX);
+            childY = static_cast<int>((2.0f * padY + lineHeight) * static_cast<float>(m) + y);
+        }
+        std::cout << "Resizing sub-menu " << GetItemText(m) << std::endl;
+        sub->x = static_cast<float>(childX);
+        sub->y = static_cast<float>(childY);
+        sub->Layout();
+    }
+}
+
+void CGlutMenu::GetItemPosition(int n, int& px, int& py) const
+{
+    const int count = static_cast<int>(labels.size());
+    if (horizontal && n >= 0 && n < count) {
+        float sum = 0.0f;
+        for (int k = 0; k < n; ++k)
+            sum += advance(labels[k] + "H");
+        float fx = x + sum;
+        if (n >= 1)
+            fx += 2.0f * static_cast<float>(n - 1) * padX;
+        px = static_cast<int>(fx);
+        py = static_cast<int>(y + lineHeight + padY + static_cast<float>(topOffset));
+        return;
+    }
+    px = static_cast<int>(x);
+    py = static_cast<int>((2.0f * padY + lineHeight) * static_cast<float>(n) + y + lineHeight +
+                          static_cast<float>(topOffset));
+}
+
+void CGlutMenu::GetItemExtent(int n, int& x2, int& y2, int yTop) const
+{
+    if (!horizontal) {
+        x2 = static_cast<int>(2.0f * padX + itemWidth + x);
+        y2 = static_cast<int>(static_cast<float>(yTop) + lineHeight + padY +
+                              2.0f * static_cast<float>(topOffset));
+        return;
+    }
+    int ix = 0, iy = 0;
+    GetItemPosition(n, ix, iy);
+    // A fixed 20 characters, whatever maxVisibleChars is.
+    const std::string label = GetItemText(n);
+    x2 = static_cast<int>(static_cast<float>(ix) + advance(label.substr(0, 20) + "H"));
+    y2 = static_cast<int>(static_cast<float>(iy) - lineHeight);
+}
+
+int CGlutMenu::FindItem(const std::string& label) const
+{
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        if (labels[i] == label)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::string CGlutMenu::GetItemText(int n) const
+{
+    if (n < 0 || n >= static_cast<int>(labels.size()))
+        return std::string();
+    return labels[static_cast<std::size_t>(n)];
+}
+
+void CGlutMenu::SetItemText(int n, const std::string& label)
+{
+    if (n < 0 || n >= static_cast<int>(labels.size()))
+        return;
+    labels[static_cast<std::size_t>(n)] = label;
+    Layout();
+}
+
+CGlutMenu* CGlutMenu::GetSubMenu(int n) const
+{
+    auto it = subMenus.find(n);
+    return it == subMenus.end() ? nullptr : it->second.get();
+}
+
+void CGlutMenu::SetEnabled(int item, bool on)
+{
+    enabled[item] = on;
+}
+
+void CGlutMenu::SetTick(int item, bool on)
+{
+    ticks[item] = on;
+}
+
+bool CGlutMenu::IsEnabled(int item) const
+{
+    auto it = enabled.find(item);
+    return it != enabled.end() && it->second;
+}
+
+bool CGlutMenu::HasParentList() const
+{
+    return parent && !parent->horizontal;
+}
+
+void CGlutMenu::ResetAsOpened()
+{
+    visible = true;
+    itemChosen = false;
+    openItem = -1;
+    highlightedItem = 0;
+}
+
+}  // namespace GlutMenu

@@ -1,0 +1,141 @@
+// Menu drawing: boxes, highlight, labels (dimmed when unavailable, long ones
+// scrolling), arrows and ticks in lists, and the open text box on top.
+#include <GL/gl.h>
+#include <GLFW/glfw3.h>
+
+#include "toolkit/glut_menu.h"
+#include "toolkit/glut_menu_textbox.h"
+#include "toolkit/text.h"
+
+namespace GlutMenu {
+
+namespace {
+
+void quad(float x0, float y0, float x1, float y1)
+{
+    glBegin(GL_QUADS);
+    glVertex3f(x0, y0, -1.0f);
+    glVertex3f(x1, y0, -1.0f);
+    glVertex3f(x1, y1, -1.0f);
+    glVertex3f(x0, y1, -1.0f);
+    glEnd();
+}
+
+}  // namespace
+
+namespace detail {
+
+std::string visibleLabel(const std::string& label, int visible, int offset)
+{
+    const int n = static_cast<int>(label.size());
+    if (n <= visible)
+        return label;
+    std::string out;
+    out.reserve(static_cast<std::size_t>(visible > 0 ? visible : 0));
+    int start = offset % n;
+    if (start < 0)
+        start += n;
+    for (int k = 0; k < visible; ++k)
+        out += label[static_cast<std::size_t>((start + k) % n)];
+    return out;
+}
+
+}  // namespace detail
+
+void CGlutMenu::Render()
+{
+    const bool root = parent == nullptr;
+    if (root) {
+        beginWidgetSpace();
+        glLineWidth(3.0f);
+    }
+
+    if (visible) {
+        if (subMenuOpen) {
+            // Drawn first, so it lies under this menu's box where they overlap.
+            if (CGlutMenu* sub = GetSubMenu(openItem))
+                sub->Render();
+        }
+
+        glColor4f(backgroundColour[0], backgroundColour[1], backgroundColour[2],
+                  backgroundColour[3]);
+        const float left = HasParentList() ? x - padX : x;
+        quad(left, y, x + static_cast<float>(width),
+             y + static_cast<float>(height) + static_cast<float>(topOffset));
+
+        for (int i = 0; i < static_cast<int>(labels.size()); ++i)
+            DrawItem(i);
+    }
+
+    // One draw, by the root after every menu, so the box lies on top.
+    if (root && textbox::isOpen())
+        textbox::render();
+
+    if (root)
+        endWidgetSpace();
+}
+
+void CGlutMenu::DrawItem(int i)
+{
+    int hx = 0, hy = 0;
+    GetItemPosition(i, hx, hy);
+
+    if (i == highlightedItem) {
+        glColor4f(highlightColour[0], highlightColour[1], highlightColour[2],
+                  highlightColour[3]);
+        int x2 = 0, y2 = 0;
+        if (horizontal) {
+            GetItemExtent(i, x2, y2, hy);
+            quad(static_cast<float>(hx), static_cast<float>(hy + static_cast<int>(padY)),
+                 static_cast<float>(x2), static_cast<float>(y2 - static_cast<int>(2.0f * padY)));
+        } else {
+            const int top = hy - static_cast<int>(lineHeight);
+            GetItemExtent(i, x2, y2, top);
+            const int left = HasParentList() ? hx - static_cast<int>(padX) : hx;
+            quad(static_cast<float>(left), static_cast<float>(top), static_cast<float>(x2),
+                 static_cast<float>(y2));
+        }
+    }
+
+    if (IsEnabled(i))
+        glColor4f(textColour[0], textColour[1], textColour[2], textColour[3]);
+    else
+        glColor4f(textColour[0] * 0.6f, textColour[1] * 0.6f, textColour[2] * 0.6f,
+                  textColour[3]);
+
+    const std::string text =
+        detail::visibleLabel(labels[static_cast<std::size_t>(i)], maxVisibleChars, scrollOffset);
+    drawText(static_cast<float>(hx), static_cast<float>(hy) - 0.2f * lineHeight, text);
+
+    const double now = glfwGetTime();
+    if (now - lastScrollTime > scrollInterval) {
+        ++scrollOffset;
+        lastScrollTime = now;
+    }
+
+    if (horizontal)
+        return;
+    auto tick = ticks.find(i);
+    if (tick == ticks.end())
+        return;
+    const float a = charAdvance('H');
+    const float h = lineHeight;
+    const float right = static_cast<float>(hx + width);
+    const float base = static_cast<float>(hy);
+    glColor4f(textColour[0], textColour[1], textColour[2], textColour[3]);
+    if (GetSubMenu(i)) {
+        glBegin(GL_TRIANGLES);
+        glVertex3f(right - 0.7f * a, base - 0.1f * h, -1.0f);
+        glVertex3f(right - 0.7f * a, base - 0.9f * h, -1.0f);
+        glVertex3f(right, base - 0.5f * h, -1.0f);
+        glEnd();
+    } else if (tick->second) {
+        glBegin(GL_LINE_STRIP);
+        glVertex3f(right - 0.7f * a, base - 0.5f * h, -1.0f);
+        glVertex3f(right - 0.375f * a, base - 0.02f * h, -1.0f);
+        glVertex3f(right - 0.05f * a, base - 0.98f * h, -1.0f);
+        glEnd();
+    }
+}
+
+}  // namespace GlutMenu

@@ -1,0 +1,20 @@
+// Where the menus meet the modal text boxes: while a box is open it takes
+// every key and every left-button release, and it is drawn over the menus.
+// Until the text boxes exist no box is ever open.
+#pragma once
+#include <string>
+
+namespace GlutMenu::textbox {
+
+// A box is open (there is a current box and the open count is not 0).
+bool isOpen();
+// Passes a key to the top box, with the label of the button that sent it
+// (empty for the keyboard).
+void key(int key, int mods, const std::string& buttonLabel);
+// A left-button release at window position (x, y): the first of the top
+// box's buttons that it hits is pressed, as Enter with that button's label.
+void click(int x, int y);
+// Draws the open boxes, bottom of the stack first (inside the widget space).
+void render();
+
+}  // namespace GlutMenu::textbox
