@@ -1,5 +1,6 @@
 // Menu model and layout, measured with the real font and no window.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -189,6 +190,18 @@ TEST(GlutMenuLayout, EmptyMenuMeasuresToNothing)
     EXPECT_EQ(list.height, 0);
     EXPECT_FLOAT_EQ(list.itemWidth, adv("H"));
     EXPECT_EQ(list.maxVisibleChars, static_cast<int>(1024.0f / adv("H")));
+}
+
+TEST(GlutMenuLayoutDeathTest, AFontThatCannotBeLoadedEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::dup2(2, 1);  // the message goes to standard output; show it to the matcher
+            CGlutMenu menu;
+            menu.Init(1024, 768, 0, 0, "", {"a"}, true, false, "NoSuchFont.ttf");
+        },
+        testing::ExitedWithCode(1), "Could not load font");
 }
 
 }  // namespace
