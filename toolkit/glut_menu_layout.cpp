@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "platform/fatal_exit.h"
+#include "app/state.h"
 #include "toolkit/glut_menu.h"
 #include "toolkit/text.h"
 
@@ -14,7 +14,7 @@ namespace {
 // Advance of a whole string in the current font, no extra spacing.
 float advance(const std::string& s)
 {
-    return textAdvance(s);
+    return font ? font->Advance(s.c_str()) : 0.0f;
 }
 
 // Sub-menus replaced while an event is being handled, and how deep the
@@ -94,21 +94,14 @@ void CGlutMenu::Init(int width_, int height_, int x_, int y_, const std::string&
                      const std::vector<std::string>& labels_, bool horizontal_, bool isSubMenu_,
                      const std::string& fontFile_)
 {
-    fontFile = fontFile_.empty() ? std::string("CharisSILR.ttf") : fontFile_;
-
-    // The face size follows the new widget space, so set it before the font.
-    screenWidth = static_cast<float>(width_);
-    screenHeight = static_cast<float>(height_);
-    scaleX = (1.0f / 1024.0f) * static_cast<float>(width_);
-    scaleY = static_cast<float>(height_) / 768.0f;
-    if (!createFont(fontFile)) {
-        std::cout << "Could not load font" << std::endl;
-        platform::fatalExit(1);
-    }
+    fontFile = fontFile_.empty() ? std::string(defaultFontFile) : fontFile_;
+    loadFontOrExit(fontFile);
 
     horizontal = horizontal_;
     padX = 0.0f;
     padY = 0.0f;
+    setWidgetSpace(width_, height_);
+    applyFontSize();
 
     isSubMenu = isSubMenu_;
     subMenuOpen = false;
@@ -138,8 +131,7 @@ void CGlutMenu::Init(int width_, int height_, int x_, int y_, const std::string&
 
     itemWidth = 0.0f;
     lineHeight = textHeight("I");
-    fontScaleX = static_cast<float>(0.6 * static_cast<double>(screenWidth) * (1.0 / 1024.0));
-    fontScaleY = 0.150015f * scaleY;
+    updateFontScales();
 
     Layout();
     highlightedItem = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/state.h"
 #include "glut_menu_fixture.h"
 #include "toolkit/glut_menu.h"
 #include "toolkit/text.h"
@@ -16,7 +17,7 @@ using menutest::MenuTree;
 
 float adv(const std::string& s)
 {
-    return textAdvance(s);
+    return font ? font->Advance(s.c_str()) : 0.0f;
 }
 
 TEST(GlutMenuLayout, BarItemsFollowEachOtherAndTheBoxSpansTheWindow)

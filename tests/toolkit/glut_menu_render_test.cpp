@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "glut_menu_fixture.h"
-#include "support/gl_test_window.h"
+#include "toolkit_gl.h"
 #include "toolkit/glut_menu.h"
 #include "toolkit/text.h"
 
@@ -18,9 +18,8 @@ namespace {
 using namespace GlutMenu;
 using menutest::itemCentre;
 using menutest::MenuTree;
-using testsupport::GLTestWindow;
 
-constexpr int kW = 1024, kH = 768;
+constexpr int kW = toolkittest::windowWidth, kH = toolkittest::windowHeight;
 
 struct Rgb {
     int r, g, b;
@@ -30,7 +29,7 @@ class GlutMenuRender : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!win.ok())
+        if (!toolkittest::glWindow().ok())
             GTEST_SKIP() << "no display";
     }
 
@@ -46,7 +45,7 @@ protected:
     Rgb pixel(int x, int y) const
     {
         unsigned char rgb[3] = {0, 0, 0};
-        win.readPixel(x, y, rgb);
+        toolkittest::glWindow().readPixel(x, y, rgb);
         return {rgb[0], rgb[1], rgb[2]};
     }
 
@@ -60,7 +59,6 @@ protected:
         return best;
     }
 
-    GLTestWindow win{kW, kH};
 };
 
 void expectNear(Rgb got, Rgb want, const char* what)
@@ -77,7 +75,7 @@ const Rgb kHighlightOnBox{143, 143, 54};   // (0.8, 0.8, 0, 0.7) over kBox
 TEST_F(GlutMenuRender, BoxesHighlightDimmedLabelsAndTicks)
 {
     MenuTree t(kW, kH);
-    t.bar.window = win.window();
+    t.bar.window = toolkittest::glWindow().window();
     t.file()->SetEnabled(2, false);
     t.file()->SetTick(3, true);
     t.bar.SetTick(2, true);  // bars show no ticks
@@ -192,7 +190,7 @@ TEST_F(GlutMenuRender, SubMenusScaleMouseThroughTheRootWindow)
     // the framebuffer, so window positions are twice the widget positions.
     MenuTree t(kW / 2, kH / 2);
     EXPECT_EQ(t.file()->window, nullptr);
-    t.bar.window = win.window();
+    t.bar.window = toolkittest::glWindow().window();
 
     const auto [bx, by] = itemCentre(t.bar, 1);
     EXPECT_TRUE(t.click({2 * bx, 2 * by}));
