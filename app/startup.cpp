@@ -95,7 +95,8 @@ int zentropMain(int argc, char** argv)
     imageHeight = (imageHeight + 7) & ~std::uint64_t(7);
 
     // 2. Hardware threads.
-    maxCPUThreads = cpuThreadCount = static_cast<int>(std::thread::hardware_concurrency());
+    maxCPUThreads = static_cast<int>(std::thread::hardware_concurrency());
+    cpuThreadCount = maxCPUThreads;
     clDeviceIndex = -1;
 
     // 3. OpenCL probe.

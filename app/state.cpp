@@ -144,7 +144,7 @@ bool tenBitColour = true;
 std::atomic<bool> timingLogs{true};
 bool paletteAutoSwitch = true;
 int paletteType = 0;
-int cpuThreadCount = 1;
+std::atomic<int> cpuThreadCount{1};
 int maxCPUThreads = 1;
 std::atomic<std::int64_t> clDeviceIndex{-1};
 std::atomic<bool> benchmarkMode{false};

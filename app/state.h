@@ -52,7 +52,7 @@ extern bool tenBitColour;
 extern std::atomic<bool> timingLogs;
 extern bool paletteAutoSwitch;
 extern int paletteType;
-extern int cpuThreadCount;
+extern std::atomic<int> cpuThreadCount;  // read by the dispatcher for each CPU frame
 extern int maxCPUThreads;
 extern std::atomic<std::int64_t> clDeviceIndex;
 extern std::atomic<bool> benchmarkMode;

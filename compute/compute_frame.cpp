@@ -71,7 +71,7 @@ void computeIntoResultBuffer(const FractalRecord& record)
     if (cpuMode) {
         cpuThreads->RunFrame(cpuPrecisionCode(), record.xMin, record.xMax, record.yMin, record.yMax,
                              record.cx, record.cy, record.maxIters, record.maxSizeSquared,
-                             record.type);
+                             record.type, cpuThreadCount);
     } else {
         computeFrameCL(record.type, resultBuffer.get(), textureState.interopTex, useDoubleKernel,
                        record, 0);

@@ -63,7 +63,7 @@ TEST(DeviceChoice, FollowsTheDeviceAndPrecisionTable)
     cpuThreadCount = 2;
     std::ostringstream out;
     chooseComputeDevice({}, false, out);
-    EXPECT_EQ(cpuThreadCount, maxCPUThreads);
+    EXPECT_EQ(cpuThreadCount.load(), maxCPUThreads);
     cpuMode = false;
     useDouble = false;
     clDeviceIndex = -1;

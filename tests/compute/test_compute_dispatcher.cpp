@@ -292,6 +292,26 @@ TEST_F(Dispatcher, EachFrameUsesOneRequestAndAtMostOneQueuedRecord)
     EXPECT_EQ(takeFinished().size(), 2u);
 }
 
+TEST_F(Dispatcher, CPUFramesUseTheChosenThreadCount)
+{
+    const int savedCount = cpuThreadCount;
+    for (int count : {1, 3}) {
+        SCOPED_TRACE(count);
+        cpuThreadCount = count;
+        const auto before = cpuThreads->TilesPerWorker();
+        setFramesOutstanding(1);
+        computeFrame(false);
+        const auto after = cpuThreads->TilesPerWorker();
+        for (size_t w = 0; w < after.size(); ++w) {
+            if (static_cast<int>(w) < count)
+                continue;
+            EXPECT_EQ(after[w], before[w]) << "worker " << w + 1 << " is not among the chosen";
+        }
+        EXPECT_EQ(takeFinished().size(), 1u);
+    }
+    cpuThreadCount = savedCount;
+}
+
 TEST_F(Dispatcher, WithEveryBufferHeldTheRequestWaitsAndLosesNothing)
 {
     std::vector<IterationBuffer> held;
