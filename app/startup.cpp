@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/device_choice.h"
+#include "app/frame_loop.h"
 #include "app/fractal_list.h"
 #include "app/lifecycle_callbacks.h"
 #include "app/state.h"
@@ -65,17 +66,6 @@ void loadShaderEntryPointsIfPresent(bool& shadersAvailable)
     }
     zgl::loadShaderEntryPoints();
     shadersAvailable = true;
-}
-
-// Stands in for the frame loop until the display draws frames.
-void runFrameLoop()
-{
-    while (!glfwWindowShouldClose(mainWindow) && !quitRequested) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        computeWake.notify_one();
-        glfwSwapBuffers(mainWindow);
-        glfwPollEvents();
-    }
 }
 
 }  // namespace

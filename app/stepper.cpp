@@ -1,0 +1,250 @@
+#include "app/stepper.h"
+
+#include <iostream>
+#include <mutex>
+#include <sstream>
+
+#include "app/fractal_list.h"
+#include "app/state.h"
+#include "platform/x87_control.h"
+#include "toolkit/message_overlay.h"
+
+namespace {
+
+// Set by the first pass of a benchmark, which restarts the time sum;
+// cleared whenever no benchmark is stepping.
+bool benchmarkBegun = false;
+
+int framesOutstandingNow()
+{
+    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+    return framesOutstanding;
+}
+
+void requestOneFrame()
+{
+    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+    framesOutstanding += 1;
+}
+
+bool benchmarkStepping()
+{
+    return animating && benchmarkMode && stepDirection != 0;
+}
+
+FractalRecord& currentRecord()
+{
+    return fractalList[static_cast<std::size_t>(currentFractal)];
+}
+
+double stepOf(long double target, long double from)
+{
+    return static_cast<double>((target - from) / zoomStepCount);
+}
+
+// Bounds in the order of zoomStep: yMin, xMin, yMax, xMax.
+void setZoomSteps(long double yMin, long double xMin, long double yMax, long double xMax,
+                  long double fromYMin, long double fromXMin, long double fromYMax,
+                  long double fromXMax)
+{
+    zoomStep[0] = stepOf(yMin, fromYMin);
+    zoomStep[1] = stepOf(xMin, fromXMin);
+    zoomStep[2] = stepOf(yMax, fromYMax);
+    zoomStep[3] = stepOf(xMax, fromXMax);
+}
+
+void zoomEnd()
+{
+    std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
+    if (hasCurrentFractal()) {
+        // Lands exactly on the record, whatever the rounding of the steps.
+        applyFractal(currentRecord());
+        queueFractal(currentRecord());
+    }
+    zoomRunning = false;
+    if (stepDirection == 0)
+        animating = false;
+}
+
+void zoomStepOnce()
+{
+    viewXMax += zoomStep[3];
+    viewYMax += zoomStep[2];
+    viewXMin += zoomStep[1];
+    viewYMin += zoomStep[0];
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex);
+        liveFractal.xMax = viewXMax;
+        liveFractal.xMin = viewXMin;
+        liveFractal.yMax = viewYMax;
+        liveFractal.yMin = viewYMin;
+    }
+    zoomFramesLeft -= 1;
+    if (zoomFramesLeft <= 0)
+        zoomEnd();
+}
+
+// Maps the rectangle in image pixels into fractal coordinates through the
+// current record's bounds and appends the zoomed copy of the record.
+void zoomStart()
+{
+    std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
+    if (!hasCurrentFractal()) {
+        // Nothing to zoom into.
+        animating = false;
+        return;
+    }
+    zoomRunning = true;
+    applyFractal(currentRecord());
+
+    const long double w = static_cast<long double>(imageWidth);
+    const long double h = static_cast<long double>(imageHeight);
+    const auto ratio = [](long double pixel, long double size) {
+        return static_cast<long double>(static_cast<double>(pixel / size));
+    };
+    selection[3] = viewXMin + ratio(selection[3], w) * (viewXMax - viewXMin);
+    selection[1] = viewYMin + ratio(selection[1], h) * (viewYMax - viewYMin);
+    selection[2] = viewXMin + ratio(selection[2], w) * (viewXMax - viewXMin);
+    selection[0] = viewYMin + ratio(selection[0], h) * (viewYMax - viewYMin);
+
+    zoomFramesLeft = zoomStepCount;
+    setZoomSteps(selection[0], selection[2], selection[1], selection[3], viewYMin, viewXMin,
+                 viewYMax, viewXMax);
+
+    FractalRecord zoomed = currentRecord();
+    zoomed.xMax = selection[3];
+    zoomed.xMin = selection[2];
+    zoomed.yMax = selection[1];
+    zoomed.yMin = selection[0];
+    fractalList.push_back(std::move(zoomed));
+    currentFractal = static_cast<int>(fractalList.size()) - 1;
+}
+
+void benchmarkEnd()
+{
+    stepDirection = 0;
+    std::string text;
+    {
+        std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
+        text = benchmarkTotalText(benchmarkTime);
+        benchmarkTime = 0;
+    }
+    std::cout << text << std::endl;
+    if (benchmarkOverlay)
+        benchmarkOverlay->AddMessage(text);
+    benchmarkMode = false;
+    syncMode = false;
+    benchmarkBegun = false;
+    if (!cpuMode) {
+        interopAllowed = savedInteropAllowed;
+        // The OpenCL back end's build request belongs here: when
+        // clDeviceIndex differs from savedCLDeviceIndex or interopInUse
+        // from savedInteropInUse, the kernels are built again.
+    }
+    // The "Synchronous Mode (faster/menus less responsive)" tick of the
+    // Devices menu is cleared here once the menu tree exists.
+}
+
+bool canMove(int direction)
+{
+    const int last = static_cast<int>(fractalList.size()) - 1;
+    return (direction == 1 && currentFractal < last) || (direction == -1 && currentFractal > 0);
+}
+
+void cyclingStep()
+{
+    std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
+    savedFractalIndex = currentFractal;
+    // At the end of a benchmark the report is made before any further
+    // frame is requested, so no frame after the last record is counted.
+    if (benchmarkMode && !canMove(stepDirection))
+        benchmarkEnd();
+    if (!stepFractal(stepDirection, false)) {
+        if (benchmarkMode)
+            benchmarkEnd();
+        else
+            stepDirection = -stepDirection;
+        stepFractal(stepDirection, false);
+    }
+    if (!hasCurrentFractal() || savedFractalIndex < 0)
+        return;
+
+    const FractalRecord& from = fractalList[static_cast<std::size_t>(savedFractalIndex)];
+    const FractalRecord& to = currentRecord();
+    if (from.id == to.id) {
+        // One zoom family: the view, still on the old bounds, moves to the
+        // new record's bounds in steps.
+        zoomFramesLeft = zoomStepCount;
+        setZoomSteps(to.yMin, to.xMin, to.yMax, to.xMax, from.yMin, from.xMin, from.yMax,
+                     from.xMax);
+        zoomRunning = true;
+    } else {
+        // The step has queued the record already; it is only shown here.
+        applyFractal(to);
+    }
+}
+
+// The first pass of a benchmark: the time sum starts from 0, and the
+// current record is computed once more inside the timed run, unless a
+// stopped zoom's end is about to queue it.
+void beginBenchmark()
+{
+    benchmarkBegun = true;
+    {
+        std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
+        benchmarkTime = 0;
+    }
+    if (!zoomRunning) {
+        std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
+        if (hasCurrentFractal())
+            stepFractal(0, false);
+    }
+}
+
+}  // namespace
+
+std::string benchmarkTotalText(std::int64_t nanoseconds)
+{
+    std::ostringstream text;
+    text << "Total rendering time " << static_cast<double>(nanoseconds) / 1000000000.0 << " s";
+    return text.str();
+}
+
+void stepperPass()
+{
+    if (platform::currentX87Precision() != platform::X87Precision::Extended64 ||
+        platform::currentX87Rounding() != platform::X87Rounding::Nearest)
+        platform::setX87Mode(platform::X87Precision::Extended64, platform::X87Rounding::Nearest);
+
+    if (stepDirection == 0 && !zoomRunning)
+        zoomStart();
+    else if (stepDirection != 0 && !zoomRunning)
+        cyclingStep();
+
+    // A frame is requested here only for the view a zoom step moved; a
+    // cycling step's record was requested by the step itself.
+    if (zoomRunning) {
+        zoomStepOnce();
+        requestOneFrame();
+    }
+}
+
+bool runStepperIfDue()
+{
+    if (!benchmarkStepping())
+        benchmarkBegun = false;
+    if (!animating)
+        return false;
+
+    const int outstanding = framesOutstandingNow();
+    if (benchmarkStepping()) {
+        if (outstanding > 0)
+            return false;
+        if (!benchmarkBegun)
+            beginBenchmark();
+    } else if (outstanding > maxFramesOutstandingForStep) {
+        return false;
+    }
+    stepperPass();
+    return true;
+}

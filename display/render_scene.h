@@ -1,0 +1,12 @@
+// One frame of the main loop: view, palette, wake-up of the compute
+// dispatcher, the newest computed frame through the palette, the zoom
+// rectangle, the message panels, and the buffer swap. Main thread only, with
+// the main window's context current.
+#pragma once
+
+void renderScene();
+
+// Step 2 of a frame: builds the palette on the first frame and whenever the
+// chosen type differs from the one built last, copying it into the live
+// table. Sets `paletteChanged` for this frame.
+void updateScenePalette();

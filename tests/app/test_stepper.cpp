@@ -1,0 +1,288 @@
+// The animation stepper without a window: the animated zoom, cycling, the
+// gate on outstanding frames and the benchmark pass with its total.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "app/fractal_catalogue.h"
+#include "app/fractal_list.h"
+#include "app/state.h"
+#include "app/stepper.h"
+#include "toolkit/message_overlay.h"
+
+namespace {
+
+bool sameBits(long double a, long double b)
+{
+    return std::memcmp(&a, &b, 10) == 0;
+}
+
+class Stepper : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+
+    static void reset()
+    {
+        fractalList.clear();
+        currentFractal = -1;
+        liveFractal = FractalRecord{};
+        pendingFractals.clear();
+        framesOutstanding = 0;
+        viewXMax = viewXMin = viewYMax = viewYMin = 0;
+        animating = false;
+        stepDirection = 0;
+        zoomRunning = false;
+        zoomFramesLeft = 1;
+        benchmarkMode = false;
+        benchmarkTime = 0;
+        syncMode = false;
+        cpuMode = true;
+        paletteAutoSwitch = true;
+        paletteType = 0;
+        mainWindow = nullptr;
+        benchmarkOverlay.reset();
+    }
+
+    // Records of distinct ids (one per catalogue type) unless ids are given.
+    static void makeList(int count, std::vector<int> ids = {})
+    {
+        for (int i = 0; i < count; ++i) {
+            FractalRecord r = builtInFractalRecord(i % 14 == 1 ? 0 : i % 14, juliaDefault);
+            r.name = std::string(1, 'R').append(std::to_string(i));
+            r.id = ids.empty() ? i : ids[static_cast<std::size_t>(i)];
+            r.xMin -= i;  // distinct bounds
+            r.xMax += i;
+            fractalList.push_back(r);
+        }
+        currentFractal = 0;
+        applyFractal(fractalList[0]);
+        liveFractal = fractalList[0];
+    }
+
+    static int outstanding() { return framesOutstanding; }
+
+    // Does what the compute dispatcher promises: the oldest pending record,
+    // or the live one, one per outstanding frame, timed into the benchmark
+    // sum while a benchmark runs. Each record's frame "takes" a time of its
+    // own so the total shows which frames were counted.
+    void computeOneFrame()
+    {
+        if (framesOutstanding <= 0)
+            return;
+        FractalRecord record = liveFractal;
+        if (!pendingFractals.empty()) {
+            record = pendingFractals.front();
+            pendingFractals.erase(pendingFractals.begin());
+        }
+        if (benchmarkMode) {
+            benchmarkTime += frameTime(record);
+            counted.push_back(record.name);
+        }
+        --framesOutstanding;
+    }
+    static std::int64_t frameTime(const FractalRecord& r)
+    {
+        // Record i takes 10^i seconds, so the total tells how often each
+        // record was counted.
+        std::int64_t t = 1000000000LL;
+        for (int i = 0; i < r.id; ++i)
+            t *= 10;
+        return t;
+    }
+
+    // Frame-loop passes with one frame computed per pass, as renderScene
+    // does in synchronous mode; keeps the console output in `log`.
+    void runBenchmark()
+    {
+        testing::internal::CaptureStdout();
+        for (int pass = 0; animating && pass < 200; ++pass) {
+            runStepperIfDue();
+            computeOneFrame();
+        }
+        log = testing::internal::GetCapturedStdout();
+    }
+
+    std::vector<std::string> counted;
+    std::string log;
+};
+
+TEST_F(Stepper, ZoomAppendsOneRecordAndLandsExactlyAfterTwentyPasses)
+{
+    makeList(3);
+    currentFractal = 1;  // the middle record
+    applyFractal(fractalList[1]);
+    const FractalRecord from = fractalList[1];
+    // yMin, yMax, xMin, xMax in image pixels of 2048 x 2048.
+    selection[0] = 512;
+    selection[1] = 1536;
+    selection[2] = 512;
+    selection[3] = 1024;
+    animating = true;
+    stepDirection = 0;
+
+    ASSERT_TRUE(runStepperIfDue());
+    ASSERT_EQ(fractalList.size(), 4u);
+    EXPECT_EQ(currentFractal, 3);
+    const FractalRecord target = fractalList[3];
+    EXPECT_EQ(target.id, from.id);
+    EXPECT_EQ(target.name, from.name);
+    EXPECT_EQ(target.type, from.type);
+    const long double w = from.xMax - from.xMin, h = from.yMax - from.yMin;
+    EXPECT_TRUE(sameBits(target.xMin, from.xMin + 0.25L * w));
+    EXPECT_TRUE(sameBits(target.xMax, from.xMax - 0.5L * w));
+    EXPECT_TRUE(sameBits(target.yMin, from.yMin + 0.25L * h));
+    EXPECT_TRUE(sameBits(target.yMax, from.yMax - 0.25L * h));
+    EXPECT_TRUE(pendingFractals.empty()) << "the zoom start queues nothing";
+    EXPECT_TRUE(zoomRunning);
+
+    for (int pass = 2; pass <= zoomStepCount; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_TRUE(zoomRunning);
+        framesOutstanding = 0;
+        ASSERT_TRUE(runStepperIfDue());
+    }
+    EXPECT_FALSE(zoomRunning);
+    EXPECT_FALSE(animating);
+    EXPECT_EQ(fractalList.size(), 4u);
+    EXPECT_TRUE(sameBits(viewXMin, target.xMin) && sameBits(viewXMax, target.xMax) &&
+                sameBits(viewYMin, target.yMin) && sameBits(viewYMax, target.yMax));
+    ASSERT_EQ(pendingFractals.size(), 1u);
+    EXPECT_TRUE(sameBits(pendingFractals[0].xMin, target.xMin));
+    EXPECT_TRUE(sameBits(liveFractal.yMax, target.yMax));
+
+    EXPECT_FALSE(runStepperIfDue()) << "the animation is over";
+}
+
+TEST_F(Stepper, ZoomStepsMoveTheLiveRecordOneTwentiethPerPass)
+{
+    makeList(1);
+    selection[0] = 0;
+    selection[1] = 1024;
+    selection[2] = 0;
+    selection[3] = 1024;
+    animating = true;
+    const long double xMax0 = viewXMax;
+    runStepperIfDue();
+    const long double target = fractalList[1].xMax;
+    const double step = static_cast<double>((target - xMax0) / 20);
+    EXPECT_EQ(zoomStep[3], step);
+    EXPECT_TRUE(sameBits(liveFractal.xMax, xMax0 + step));
+    EXPECT_EQ(outstanding(), 1);
+    runStepperIfDue();
+    EXPECT_TRUE(sameBits(liveFractal.xMax, xMax0 + step + step));
+    EXPECT_EQ(outstanding(), 2);
+}
+
+TEST_F(Stepper, CyclingReversesAtTheEndsAndQueuesEachJumpOnce)
+{
+    makeList(4);
+    animating = true;
+    stepDirection = 1;
+    std::vector<int> indices;
+    for (int pass = 0; pass < 7; ++pass) {
+        pendingFractals.clear();
+        framesOutstanding = 0;
+        ASSERT_TRUE(runStepperIfDue());
+        indices.push_back(currentFractal);
+        ASSERT_EQ(pendingFractals.size(), 1u) << "pass " << pass;
+        EXPECT_EQ(pendingFractals[0].name, fractalList[currentFractal].name);
+    }
+    EXPECT_EQ(indices, (std::vector<int>{1, 2, 3, 2, 1, 0, 1}));
+    // The view shows the record reached.
+    EXPECT_TRUE(sameBits(viewXMin, fractalList[1].xMin));
+}
+
+TEST_F(Stepper, CyclingWithinAZoomFamilyAnimatesOverTwentyPasses)
+{
+    makeList(2, {7, 7});
+    animating = true;
+    stepDirection = 1;
+    ASSERT_TRUE(runStepperIfDue());
+    EXPECT_EQ(currentFractal, 1);
+    EXPECT_TRUE(zoomRunning);
+    for (int pass = 2; pass <= zoomStepCount; ++pass) {
+        framesOutstanding = 0;
+        runStepperIfDue();
+    }
+    EXPECT_FALSE(zoomRunning);
+    EXPECT_TRUE(animating) << "cycling goes on";
+    EXPECT_TRUE(sameBits(viewXMin, fractalList[1].xMin));
+}
+
+TEST_F(Stepper, NoPassWhileMoreThanThreeFramesAreOutstanding)
+{
+    makeList(3);
+    animating = true;
+    stepDirection = 1;
+    framesOutstanding = maxFramesOutstandingForStep + 1;
+    EXPECT_FALSE(runStepperIfDue());
+    EXPECT_EQ(currentFractal, 0);
+    EXPECT_EQ(outstanding(), 4);
+    EXPECT_TRUE(pendingFractals.empty());
+
+    framesOutstanding = maxFramesOutstandingForStep;
+    EXPECT_TRUE(runStepperIfDue());
+    EXPECT_EQ(currentFractal, 1);
+
+    animating = false;
+    framesOutstanding = 0;
+    EXPECT_FALSE(runStepperIfDue());
+    EXPECT_EQ(currentFractal, 1);
+}
+
+TEST(BenchmarkText, SecondsInTheDefaultFormat)
+{
+    EXPECT_EQ(benchmarkTotalText(12345678901), "Total rendering time 12.3457 s");
+    EXPECT_EQ(benchmarkTotalText(0), "Total rendering time 0 s");
+    EXPECT_EQ(benchmarkTotalText(1500000000), "Total rendering time 1.5 s");
+}
+
+TEST_F(Stepper, ABenchmarkCountsOneFrameOfEveryRecordAndReportsAfterTheLast)
+{
+    makeList(3);
+    benchmarkOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 30.0f);
+    // As --bench leaves it: record 0 queued with two frames requested, and a
+    // stale sum from frames before the benchmark.
+    queueFractal(fractalList[0]);
+    framesOutstanding = 2;
+    benchmarkTime = 123;
+    benchmarkMode = true;
+    syncMode = true;
+    animating = true;
+    stepDirection = 1;
+
+    // One frame computed per frame-loop pass, as renderScene does in
+    // synchronous mode.
+    runBenchmark();
+    EXPECT_FALSE(animating);
+    EXPECT_FALSE(benchmarkMode);
+    EXPECT_FALSE(syncMode);
+    // 1 + 10 + 100 seconds: each record's frame exactly once.
+    ASSERT_EQ(benchmarkOverlay->Messages().size(), 1u);
+    EXPECT_EQ(benchmarkOverlay->Messages()[0], "Total rendering time 111 s");
+    EXPECT_EQ(benchmarkTime, 0);
+    EXPECT_NE(log.find("Total rendering time 111 s\n"), std::string::npos) << log;
+    // The report comes after the last record's frame.
+    ASSERT_FALSE(counted.empty());
+    EXPECT_EQ(counted.back(), "R2");
+}
+
+TEST_F(Stepper, ABenchmarkFromTheMenuFinishesTheStoppedZoomOntoRecordZeroFirst)
+{
+    makeList(2);
+    currentFractal = 0;  // startBenchmark's state
+    zoomRunning = true;
+    zoomFramesLeft = 1;
+    zoomStep[0] = zoomStep[1] = zoomStep[2] = zoomStep[3] = 0;
+    framesOutstanding = 1;  // a frame still requested from before
+    benchmarkMode = true;
+    animating = true;
+    stepDirection = 1;
+    runBenchmark();
+    EXPECT_NE(log.find("Total rendering time 11 s\n"), std::string::npos) << log;
+}
+
+}  // namespace
