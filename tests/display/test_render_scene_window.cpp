@@ -1,0 +1,237 @@
+// renderScene in a real window: a finished frame shows through the VGA
+// palette on the GLSL image path and on the palette emulation, the last
+// display copy is shown again when no frame waits, a synchronous frame is
+// shown in the call that computes it, and the zoom rectangle is drawn.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+
+#include "app/state.h"
+#include "compute/cpu_threads.h"
+#include "compute/frame_buffer_pool.h"
+#include "display/gl_extensions.h"
+#include "display/palette_entry.h"
+#include "display/render_scene.h"
+#include "support/gl_test_window.h"
+
+namespace {
+
+// The image keeps the program's 2048 x 2048; the window shows it at a
+// quarter, so window pixel (x, y) shows image pixel about (4x, 4y).
+constexpr int windowSide = 512;
+constexpr std::uint64_t imageSide = 2048;
+
+// Image quadrants of known counts: blue, green, red (VGA entries 1, 2, 4)
+// and entry 14 (yellow) reached through 1024 + 14.
+constexpr std::uint16_t quadrantCounts[4] = {1, 2, 4, 1024 + 14};
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb vgaColour(std::uint16_t count)
+{
+    const PaletteEntry e = paletteEntryAt(vgaPaletteTable, count % 1024);
+    const auto to8 = [](std::uint16_t v) { return int(std::lround(v * 255.0 / 65535.0)); };
+    return {to8(e.red), to8(e.green), to8(e.blue)};
+}
+
+class RenderSceneWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        window = new testsupport::GLTestWindow(windowSide, windowSide);
+        if (!window->ok())
+            return;
+        mainWindow = window->window();
+        bool shaders = true;
+        for (const char* name : {"GL_ARB_shader_objects", "GL_ARB_fragment_shader",
+                                 "GL_ARB_vertex_shader", "GL_ARB_shading_language_100"})
+            shaders = shaders && isExtensionSupported(name);
+        if (shaders)
+            zgl::loadShaderEntryPoints();
+        paletteBuild = std::make_unique<std::uint16_t[]>(paletteValueCount);
+        livePalette = std::make_unique<std::uint16_t[]>(paletteValueCount);
+        displayBuffer = std::make_unique<std::uint16_t[]>(2 * imageSide * imageSide);
+        textureState.shadersAvailable = shaders;
+        testing::internal::CaptureStdout();
+        textureState.initialiseTextures();
+        testing::internal::GetCapturedStdout();
+    }
+    static void TearDownTestSuite()
+    {
+        if (window->ok())
+            textureState.releaseTextures();
+        mainWindow = nullptr;
+        delete window;
+        window = nullptr;
+        paletteEmulationBuffer.reset();
+        displayBuffer.reset();
+        paletteInitialised = false;
+    }
+
+    void SetUp() override
+    {
+        if (!window->ok())
+            GTEST_SKIP() << "no window";
+        paletteType = 0;
+        syncMode = false;
+        cpuMode = true;
+        interopInUse = false;
+        selectionVisible = false;
+        useGL2 = textureState.shadersAvailable;
+    }
+    void TearDown() override
+    {
+        useGL2 = true;
+        selectionVisible = false;
+        syncMode = false;
+    }
+
+    static void queueFinishedFrame(const std::uint16_t counts[4])
+    {
+        IterationBuffer buffer = framePool.TakeFree();
+        ASSERT_TRUE(buffer);
+        for (std::uint64_t y = 0; y < imageSide; ++y)
+            for (std::uint64_t x = 0; x < imageSide; ++x)
+                buffer[x + y * imageSide] = counts[(y >= imageSide / 2) * 2 + (x >= imageSide / 2)];
+        framePool.PutFinished(std::move(buffer));
+    }
+
+    // renderScene has swapped already. Mesa's software swap copies the back
+    // buffer out and leaves it holding the frame, so it is read there.
+    static Rgb shown(int x, int y)
+    {
+        unsigned char rgb[3];
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, windowSide - 1 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+        return {rgb[0], rgb[1], rgb[2]};
+    }
+
+    static ::testing::AssertionResult showsQuadrants(const std::uint16_t counts[4])
+    {
+        const int at[4][2] = {{128, 128}, {384, 128}, {128, 384}, {384, 384}};
+        for (int q = 0; q < 4; ++q) {
+            const Rgb got = shown(at[q][0], at[q][1]);
+            const Rgb want = vgaColour(counts[q]);
+            if (std::abs(got.r - want.r) > 1 || std::abs(got.g - want.g) > 1 ||
+                std::abs(got.b - want.b) > 1)
+                return ::testing::AssertionFailure()
+                       << "quadrant " << q << " (count " << counts[q] << ") shows (" << got.r << ","
+                       << got.g << "," << got.b << "), want (" << want.r << "," << want.g << ","
+                       << want.b << ")";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    static std::string frame()
+    {
+        testing::internal::CaptureStdout();
+        renderScene();
+        return testing::internal::GetCapturedStdout();
+    }
+
+    static inline testsupport::GLTestWindow* window = nullptr;
+};
+
+TEST_F(RenderSceneWindow, AFinishedFrameShowsThroughThePaletteAndStaysWithoutANewOne)
+{
+    for (bool gl2 : {true, false}) {
+        if (gl2 && !textureState.shadersAvailable)
+            continue;
+        SCOPED_TRACE(gl2 ? "GLSL image path" : "palette emulation");
+        useGL2 = gl2;
+        queueFinishedFrame(quadrantCounts);
+        frame();
+        EXPECT_TRUE(showsQuadrants(quadrantCounts));
+        {
+            std::lock_guard<std::mutex> lock(framePool.mutex);
+            EXPECT_TRUE(framePool.finished.empty());
+            EXPECT_EQ(framePool.free.size(), framePoolSize) << "the buffer went straight back";
+        }
+        // No new frame: the display copy is drawn again.
+        frame();
+        EXPECT_TRUE(showsQuadrants(quadrantCounts));
+        // Nothing is left enabled for what is drawn after the frame.
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_1D));
+        EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    }
+}
+
+TEST_F(RenderSceneWindow, APaletteChangeIsRebuiltAndUploadedInTheSameFrame)
+{
+    frame();
+    paletteType = 1;
+    const std::string log = frame();
+    EXPECT_NE(log.find("Palette has changed\nrenderScene() - palette update\n"), std::string::npos)
+        << log;
+    EXPECT_EQ(frame(), "");
+    paletteType = 0;
+    frame();
+}
+
+TEST_F(RenderSceneWindow, InSynchronousModeTheFrameComputedInTheCallIsShown)
+{
+    queueFinishedFrame(quadrantCounts);
+    frame();
+    ASSERT_TRUE(showsQuadrants(quadrantCounts));
+
+    // Every point escapes at once: counts of 0, VGA black.
+    auto results = std::make_unique<std::uint16_t[]>(2 * imageSide * imageSide);
+    resultBuffer = std::move(results);
+    CPUThreads workers(4, &cpuPrecision, imageSide, imageSide, resultBuffer.get());
+    cpuThreads = &workers;
+    FractalRecord far;
+    far.xMin = 10;
+    far.xMax = 13;
+    far.yMin = 10;
+    far.yMax = 13;
+    far.maxIters = 16;
+    far.maxSizeSquared = 4;
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex);
+        pendingFractals.assign(1, far);
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+        framesOutstanding = 1;
+    }
+    syncMode = true;
+    timingLogs = false;
+    frame();
+    const std::uint16_t black[4] = {0, 0, 0, 0};
+    EXPECT_TRUE(showsQuadrants(black));
+
+    syncMode = false;
+    timingLogs = true;
+    cpuThreads = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+        framesOutstanding = 1;
+    }
+}
+
+TEST_F(RenderSceneWindow, TheZoomRectangleIsDrawnOverTheImage)
+{
+    queueFinishedFrame(quadrantCounts);
+    selectionVisible = true;
+    // Window pixels of a 512 x 512 framebuffer over a 2048 x 2048 image.
+    selectionX0 = 100;
+    selectionY0 = 100;
+    selectionX1 = 300;
+    selectionY1 = 200;
+    frame();
+    const Rgb line = shown(200, 100);
+    EXPECT_NEAR(line.r, 179, 2);
+    EXPECT_NEAR(line.g, 179, 2);
+    EXPECT_NEAR(line.b, 0, 2);
+    EXPECT_TRUE(showsQuadrants(quadrantCounts)) << "inside and outside stay the image";
+}
+
+}  // namespace
