@@ -212,6 +212,24 @@ TEST_F(Stepper, CyclingWithinAZoomFamilyAnimatesOverTwentyPasses)
     EXPECT_TRUE(sameBits(viewXMin, fractalList[1].xMin));
 }
 
+TEST_F(Stepper, CyclingASetOfOneRecordRepeatsZeroStepZooms)
+{
+    makeList(1);
+    animating = true;
+    stepDirection = 1;
+    for (int round = 0; round < 2; ++round) {
+        for (int pass = 1; pass <= zoomStepCount; ++pass) {
+            framesOutstanding = 0;
+            ASSERT_TRUE(runStepperIfDue());
+            EXPECT_EQ(zoomRunning, pass < zoomStepCount) << "pass " << pass;
+        }
+        EXPECT_TRUE(animating);
+        EXPECT_EQ(currentFractal, 0);
+        EXPECT_EQ(fractalList.size(), 1u);
+        EXPECT_TRUE(sameBits(viewXMin, fractalList[0].xMin) && sameBits(viewYMax, fractalList[0].yMax));
+    }
+}
+
 TEST_F(Stepper, NoPassWhileMoreThanThreeFramesAreOutstanding)
 {
     makeList(3);
