@@ -7,6 +7,7 @@
 #include "app/fractal_list.h"
 #include "app/state.h"
 #include "platform/x87_control.h"
+#include "toolkit/glut_menu.h"
 #include "toolkit/message_overlay.h"
 
 namespace {
@@ -141,8 +142,12 @@ void benchmarkEnd()
         // clDeviceIndex differs from savedCLDeviceIndex or interopInUse
         // from savedInteropInUse, the kernels are built again.
     }
-    // The "Synchronous Mode (faster/menus less responsive)" tick of the
-    // Devices menu is cleared here once the menu tree exists.
+    if (int devices = menuBar.FindItem(labelDevices); devices >= 0) {
+        if (GlutMenu::CGlutMenu* sub = menuBar.GetSubMenu(devices)) {
+            if (int item = sub->FindItem(labelSyncMode); item >= 0)
+                sub->SetTick(item, false);
+        }
+    }
 }
 
 bool canMove(int direction)

@@ -14,6 +14,7 @@
 #include "display/display_paths.h"
 #include "display/palette.h"
 #include "display/zoom_rectangle.h"
+#include "toolkit/glut_menu.h"
 #include "toolkit/message_overlay.h"
 #include "toolkit/text.h"
 
@@ -73,6 +74,16 @@ void paletteEmulationPath()
     drawPaletteEmulation(textureState, paletteEmulationBuffer.get());
 }
 
+// The menu bar, its open menus and the open dialog box. The widget pass
+// ends with depth testing on and its own colour and line width; the frame's
+// state is restored afterwards.
+void drawMenus()
+{
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+    menuBar.Render();
+    glPopAttrib();
+}
+
 void drawMessagePanels()
 {
     if (!statusOverlay)
@@ -129,21 +140,23 @@ void renderScene()
     if (textureState.initialised) {
         if (paletteChanged)
             std::cout << "renderScene() - palette update" << std::endl;
-        if (useGL2 && (paletteChanged || !paletteTextureLoaded)) {
+        // The GLSL paths need the programs; without them only the
+        // emulation can draw, whatever useGL2 says.
+        const bool glsl = useGL2 && textureState.shadersAvailable;
+        if (glsl && (paletteChanged || !paletteTextureLoaded)) {
             uploadPalette(textureState, livePalette.get());
             paletteTextureLoaded = true;
         }
-        if (useGL2 && interopInUse)
+        if (glsl && interopInUse)
             sharedTexturePath();
-        else if (useGL2)
+        else if (glsl)
             imageTexturePath();
         else
             paletteEmulationPath();
     }
 
     drawZoomRectangle();
-    // The menu bar with its open menus and dialog is drawn here once the
-    // menu tree exists.
+    drawMenus();
     drawMessagePanels();
 
     glfwSwapBuffers(mainWindow);

@@ -1,6 +1,7 @@
 // One frame of the main loop: view, palette, wake-up of the compute
 // dispatcher, the newest computed frame through the palette, the zoom
-// rectangle, the message panels, and the buffer swap. Main thread only, with
+// rectangle, the menu bar with any open dialog, the message panels, and the
+// buffer swap. Main thread only, with
 // the main window's context current.
 #pragma once
 

@@ -10,6 +10,7 @@
 #include "app/fractal_list.h"
 #include "app/state.h"
 #include "app/stepper.h"
+#include "toolkit/glut_menu.h"
 #include "toolkit/message_overlay.h"
 
 namespace {
@@ -301,6 +302,28 @@ TEST_F(Stepper, ABenchmarkFromTheMenuFinishesTheStoppedZoomOntoRecordZeroFirst)
     stepDirection = 1;
     runBenchmark();
     EXPECT_NE(log.find("Total rendering time 11 s\n"), std::string::npos) << log;
+}
+
+TEST_F(Stepper, ABenchmarkEndUnticksSynchronousMode)
+{
+    menuBar.Init(1024, 768, 0, 0, "Menu Bar", {labelFile, labelDevices}, true, false, "");
+    menuBar.AddSubMenu(1, {labelCPU, labelSyncMode}, [](int&, GlutMenu::CGlutMenu*, void*) {},
+                       labelDevices);
+    GlutMenu::CGlutMenu* devices = menuBar.GetSubMenu(1);
+    ASSERT_NE(devices, nullptr);
+    devices->SetTick(1, true);
+
+    makeList(1);
+    benchmarkMode = true;
+    syncMode = true;
+    animating = true;
+    stepDirection = 1;
+    runBenchmark();
+    EXPECT_FALSE(syncMode);
+    EXPECT_FALSE(devices->ticks[1]);
+    EXPECT_NE(log.find("Total rendering time "), std::string::npos);
+
+    menuBar.Init(1024, 768, 0, 0, "Menu Bar", {}, true, false, "");
 }
 
 }  // namespace
