@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #include "app/state.h"
+#include "compute/compute_thread.h"
 #include "compute/cpu_threads.h"
 #include "compute/frame_buffer_pool.h"
 #include "display/gl_extensions.h"
@@ -232,6 +234,60 @@ TEST_F(RenderSceneWindow, TheZoomRectangleIsDrawnOverTheImage)
     EXPECT_NEAR(line.g, 179, 2);
     EXPECT_NEAR(line.b, 0, 2);
     EXPECT_TRUE(showsQuadrants(quadrantCounts)) << "inside and outside stay the image";
+}
+
+// The dispatcher thread computes while the main thread draws, as in the
+// running program: the frame reaches the window through the pool.
+TEST_F(RenderSceneWindow, ThreadsDispatcherFramesReachTheWindow)
+{
+    queueFinishedFrame(quadrantCounts);
+    frame();
+    ASSERT_TRUE(showsQuadrants(quadrantCounts));
+
+    resultBuffer = std::make_unique<std::uint16_t[]>(2 * imageSide * imageSide);
+    CPUThreads workers(4, &cpuPrecision, imageSide, imageSide, resultBuffer.get());
+    cpuThreads = &workers;
+    FractalRecord far;
+    far.xMin = far.yMin = 10;
+    far.xMax = far.yMax = 13;
+    far.maxIters = 16;
+    far.maxSizeSquared = 4;
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex);
+        pendingFractals.assign(1, far);
+        liveFractal = far;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+        framesOutstanding = 1;
+    }
+    timingLogs = false;
+    stopCompute = false;
+    std::thread dispatcher(computeThread);
+
+    const std::uint16_t black[4] = {0, 0, 0, 0};
+    bool arrived = false;
+    for (int i = 0; i < 500 && !arrived; ++i) {
+        frame();
+        arrived = showsQuadrants(black);
+    }
+    EXPECT_TRUE(arrived);
+
+    {
+        std::lock_guard<std::mutex> lock(computeWakeMutex);
+        stopCompute = true;
+    }
+    computeWake.notify_one();
+    dispatcher.join();
+    stopCompute = false;
+    timingLogs = true;
+    cpuThreads = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+        framesOutstanding = 1;
+    }
+    std::lock_guard<std::mutex> lock(pendingMutex);
+    liveFractal = FractalRecord{};
 }
 
 }  // namespace
