@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/device_choice.h"
 #include "app/frame_loop.h"
 #include "app/fractal_list.h"
@@ -77,9 +78,6 @@ int initialWindowSide(int modeSide)
 
 int zentropMain(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-
     // 1. Image size, rounded up to multiples of 8.
     imageWidth = (imageWidth + 7) & ~std::uint64_t(7);
     imageHeight = (imageHeight + 7) & ~std::uint64_t(7);
@@ -100,8 +98,11 @@ int zentropMain(int argc, char** argv)
     pool.emplace(cpuThreadCount, &cpuPrecision, imageWidth, imageHeight, resultBuffer.get());
     cpuThreads = &*pool;
 
-    // 6. Command line.
+    // 6. Command line. It ends the process itself for --list, --help and an
+    // invalid --deviceN.
     bool precisionForced = false;
+    std::filesystem::path benchFile;
+    parseCommandLine(argc, argv, &precisionForced, &benchFile);
 
     // 7. Compute device and precision.
     std::vector<bool> deviceHasDouble;

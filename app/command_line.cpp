@@ -1,0 +1,164 @@
+#include "app/command_line.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <iostream>
+
+#include "app/state.h"
+#include "platform/fatal_exit.h"
+#include "platform/text.h"
+
+namespace {
+
+const char* const helpLines[] = {
+    "",
+    "--cpuN      forces CPU mode with N threads. N should ideally be set to the number of CPU cores",
+    "--deviceN   forces app to run on OpenCL device N",
+    "--list      lists available OpenCL devices",
+    "--single    forces single precision (default for GPUs without double precision)",
+    "--extended  forces 80-bit x87 precision (CPU only)",
+    "--32bit",
+    "--30bit",
+    "--10bit     Enables 10 bits per channel (RGBA 10:10:10:2, instead of 8:8:8:8)",
+    "            (where available, otherwise will fallback to 8:8:8:8",
+    "--24bit",
+    "--bench:filename runs a benchmark of the fractal set specified in filename",
+    "--help      displays this information",
+    "--nogl2     Force app to run in OpenGL 1.2 mode without shaders.",
+    "--interop   Allows supported CL GPU devices to use memory sharing OpenGL 2.0 mode.",
+    "--nointerop Disables support for CL GPU devices to use meory sharing OpenGL 2.0 mode.",
+    "--async     (Default) the rendering thread runs independently of the compute queue",
+    "            (slower compute/app menus more responsive)",
+    "--sync      the rendering thread runs blocks until he compute queue finished.",
+    "            (faster compute/app menus less responsive)",
+};
+
+constexpr int versionMajor = 2;
+constexpr int versionMinor = 0;
+
+void printHelp(std::ostream& out)
+{
+    out << "CL Zentrop V" << versionMajor << "." << versionMinor << std::endl;
+    for (const char* line : helpLines)
+        out << line << std::endl;
+}
+
+bool contains(const char* arg, const char* option)
+{
+    return std::strstr(arg, option) != nullptr;
+}
+
+// The value of an option is read from the element's start plus the
+// option's length, wherever the option text was found.
+const char* valueAfter(const char* arg, const char* option)
+{
+    return arg + std::strlen(option);
+}
+
+}  // namespace
+
+int readLeadingInt(const char* text)
+{
+    while (std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-')
+        negative = *text++ == '-';
+    // Saturates instead of overflowing on absurdly long numbers.
+    std::int64_t value = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text) {
+        value = value * 10 + (*text - '0');
+        if (value > std::int64_t(INT_MAX) + 1)
+            value = std::int64_t(INT_MAX) + 1;
+    }
+    if (negative)
+        return static_cast<int>(-value);
+    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+std::optional<int> parseArguments(int argc, char** argv, bool* precisionForced,
+                                  std::filesystem::path* benchFile,
+                                  const CommandLineDevices& devices, std::ostream& out)
+{
+    for (int i = 0; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (!arg)
+            continue;
+
+        if (contains(arg, "--cpu")) {
+            cpuMode = true;
+            int count = readLeadingInt(valueAfter(arg, "--cpu"));
+            if (count < 1)
+                count = maxCPUThreads;
+            cpuThreadCount = count;
+            out << "CPU Threads: " << count << std::endl;
+        } else if (contains(arg, "--device")) {
+            if (devices.libraryLoads())
+                devices.enumerate(false);
+            const std::int64_t index = readLeadingInt(valueAfter(arg, "--device"));
+            // Unsigned comparison: every negative index is out of range too.
+            if (static_cast<std::uint64_t>(index) >= devices.deviceCount()) {
+                out << "Invalid device Id. Run this app with the --list option to see available devices"
+                    << std::endl;
+                return 1;
+            }
+            clDeviceIndex = index;
+        } else if (strcasecmp(arg, "--list") == 0) {
+            if (devices.libraryLoads())
+                devices.enumerate(true);
+            return 0;
+        } else if (strcasecmp(arg, "--help") == 0) {
+            printHelp(out);
+            return 0;
+        } else if (contains(arg, "--bench:")) {
+            benchmarkMode = true;
+            animating = true;
+            stepDirection = 1;
+            interopAllowed = true;
+            syncMode = true;
+            // File names are taken as the bytes given: every name the
+            // system accepts is a usable path, so the conversion cannot fail.
+            *benchFile = platform::utf8ToPath(valueAfter(arg, "--bench:"));
+        } else if (contains(arg, "--single")) {
+            useDouble = false;
+            *precisionForced = true;
+        } else if (contains(arg, "--double")) {
+            useDouble = true;
+            *precisionForced = true;
+        } else if (contains(arg, "--extended")) {
+            useExtended = true;
+            *precisionForced = true;
+        } else if (contains(arg, "--10bit") || contains(arg, "--30bit") || contains(arg, "--32bit")) {
+            tenBitColour = true;
+            out << "32 bit colour" << std::endl;
+        } else if (contains(arg, "--8bit") || contains(arg, "--24bit")) {
+            tenBitColour = false;
+            out << "24 bit colour" << std::endl;
+        } else if (contains(arg, "--nogl2")) {
+            useGL2 = false;
+        } else if (contains(arg, "--gl2")) {
+            useGL2 = true;
+        } else if (contains(arg, "--interop")) {
+            interopAllowed = true;
+            out << "Got interop enabling command line switch" << std::endl;
+        } else if (contains(arg, "--nointerop")) {
+            interopAllowed = false;
+        } else if (contains(arg, "--async")) {
+            syncMode = false;
+        } else if (contains(arg, "--sync")) {
+            syncMode = true;
+        }
+    }
+    return std::nullopt;
+}
+
+void parseCommandLine(int argc, char** argv, bool* precisionForced,
+                      std::filesystem::path* benchFile)
+{
+    if (auto code = parseArguments(argc, argv, precisionForced, benchFile, programDevices(), std::cout))
+        platform::fatalExit(*code);
+}
