@@ -147,6 +147,7 @@ int zentropMain(int argc, char** argv)
 
     // 13. Widgets get the window; the main context becomes current.
     menuBar.window = mainWindow;
+    infoDialog.window = mainWindow;
     glfwMakeContextCurrent(mainWindow);
 
     // 14. Shader entry points.

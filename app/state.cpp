@@ -100,7 +100,10 @@ FrameBufferPool framePool(framePoolSize, imageWidth * imageHeight);
 std::filesystem::path currentFileName;
 std::filesystem::path lastSavePath = "Fractal1";
 
-// 11-12. Dialog and OpenCL state (added with their subsystems).
+// 11. The dialog box; its stack link takes currentTextInput, null here.
+CTextInput infoDialog;
+
+// 12. OpenCL state (added with its subsystem).
 
 // 13. Menu bar.
 GlutMenu::CGlutMenu menuBar;
@@ -209,6 +212,9 @@ bool paletteInitialised = false;
 int appliedPaletteType = 0;
 
 GLFWwindow* mainWindow = nullptr;
+CTextInput* currentTextInput = nullptr;
+int openTextInputs = 0;
+bool textInputRedisplay = true;
 GLFWwindow* openCLWindow = nullptr;
 int initialWindowWidth = 0, initialWindowHeight = 0;
 

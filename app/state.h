@@ -24,6 +24,7 @@
 #include "display/texture_state.h"
 #include "display/vga_palette.h"
 #include "toolkit/glut_menu.h"
+#include "toolkit/text_input.h"
 
 struct GLFWwindow;
 class FTPixmapFont;
@@ -127,6 +128,15 @@ extern std::filesystem::path currentFileName;  // fractal set file last loaded o
 extern std::filesystem::path lastSavePath;     // pre-fill of the save dialog
 extern std::string versionString;
 extern GlutMenu::CGlutMenu menuBar;            // the root menu "Menu Bar"; start-up gives it mainWindow
+// The one dialog box ("Fractal information", "System Information"); start-up
+// gives it mainWindow.
+extern CTextInput infoDialog;
+// The stack of open text boxes: the top box (null when none is open), the
+// number of open boxes, and whether carets are drawn (set by every opener
+// and resize, never cleared).
+extern CTextInput* currentTextInput;
+extern int openTextInputs;
+extern bool textInputRedisplay;
 
 // ---- Toolkit widget space and font (main thread; see toolkit/text.h) ----
 extern std::unique_ptr<FTPixmapFont> font;  // the one pixmap font; null until loaded

@@ -1,17 +1,59 @@
-// No text boxes yet: none is ever open, so the menus keep every event.
+// The menus hand keys, clicks and drawing to the top text box while one is
+// open.
 #include "toolkit/glut_menu_textbox.h"
+
+#include <GLFW/glfw3.h>
+
+#include "app/state.h"
+#include "toolkit/text_input.h"
 
 namespace GlutMenu::textbox {
 
 bool isOpen()
 {
-    return false;
+    return openTextInputs != 0 && currentTextInput != nullptr;
 }
 
-void key(int, int, const std::string&) {}
+void key(int key, int mods, const std::string& buttonLabel)
+{
+    if (isOpen())
+        currentTextInput->KeyboardCallback(key, mods, buttonLabel);
+}
 
-void click(int, int) {}
+void click(int x, int y)
+{
+    if (!isOpen())
+        return;
+    CTextInput* box = currentTextInput;
 
-void render() {}
+    // Window pixels to widget space through the box's window; without one
+    // (or with an empty framebuffer) the position is taken as it is.
+    int cx = x, cy = y;
+    if (box->window) {
+        int fw = 0, fh = 0;
+        glfwGetFramebufferSize(box->window, &fw, &fh);
+        if (fw > 0 && fh > 0) {
+            cx = static_cast<int>(static_cast<float>(x) / static_cast<float>(fw) * screenWidth);
+            cy = static_cast<int>(static_cast<float>(y) / static_cast<float>(fh) * screenHeight);
+        }
+    }
+
+    for (int n = 0; n < static_cast<int>(box->buttons.size()); ++n) {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        box->GetButtonRect(n, x0, y0, x1, y1);
+        if (x0 <= cx && cx <= x1 && y0 <= cy && cy <= y1) {
+            // A copy: the box's callback may replace its buttons.
+            const std::string label = box->buttons[static_cast<std::size_t>(n)];
+            box->KeyboardCallback(CTextInput::keyEnter, 0, label);
+            return;
+        }
+    }
+}
+
+void render()
+{
+    if (isOpen())
+        currentTextInput->Render();
+}
 
 }  // namespace GlutMenu::textbox

@@ -1,0 +1,334 @@
+// Text boxes drawn in a real window (Xvfb + Mesa), checked with glReadPixels:
+// background, title bar, body kind, caret and its blinking, buttons, and the
+// order of stacked boxes.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/state.h"
+#include "toolkit/glut_menu.h"
+#include "toolkit/text.h"
+#include "toolkit/text_input.h"
+#include "toolkit_gl.h"
+
+namespace {
+
+using toolkittest::windowHeight;
+using toolkittest::windowWidth;
+
+struct Rgb {
+    int r, g, b;
+};
+
+using Image = std::vector<unsigned char>;
+
+class TextInputRender : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        currentTextInput = nullptr;
+        openTextInputs = 0;
+        textInputRedisplay = true;
+        if (!toolkittest::prepareWidgetSpace())
+            GTEST_SKIP() << "no GL window or font";
+    }
+    void TearDown() override
+    {
+        currentTextInput = nullptr;
+        openTextInputs = 0;
+        textInputRedisplay = true;
+    }
+
+    // Draws `box` (and the boxes below it) as the menu drawing does.
+    static Image draw(CTextInput& box)
+    {
+        glViewport(0, 0, windowWidth, windowHeight);
+        toolkittest::clearToBlack();
+        beginWidgetSpace();
+        glLineWidth(3.0f);
+        box.Render();
+        endWidgetSpace();
+        glFinish();
+        Image rgb(static_cast<std::size_t>(windowWidth) * windowHeight * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, windowWidth, windowHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return rgb;
+    }
+
+    // Pixel (x, y) with y counted from the top.
+    static Rgb at(const Image& img, int x, int y)
+    {
+        const std::size_t i = (static_cast<std::size_t>(windowHeight - 1 - y) * windowWidth + x) * 3;
+        return {img[i], img[i + 1], img[i + 2]};
+    }
+
+    static bool white(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+    // The default background: blue at alpha 0.7 over black.
+    static bool boxBlue(Rgb c) { return c.r < 40 && c.g < 40 && c.b > 150 && c.b < 210; }
+
+    // Columns in rows [y0, y1] where the two images differ.
+    static std::vector<int> differingColumns(const Image& a, const Image& b, int y0, int y1)
+    {
+        std::vector<int> cols;
+        for (int x = 0; x < windowWidth; ++x)
+            for (int y = y0; y <= y1; ++y) {
+                const Rgb p = at(a, x, y), q = at(b, x, y);
+                if (p.r != q.r || p.g != q.g || p.b != q.b) {
+                    cols.push_back(x);
+                    break;
+                }
+            }
+        return cols;
+    }
+
+    static float lh() { return font->LineHeight() / 1.5f; }
+
+    // A form as the dialogs open one: three entries, OK and Cancel.
+    static void makeForm(CTextInput& box)
+    {
+        box.type = 3;
+        box.title = "Form";
+        box.maxLength = 20;
+        box.entryLabels = {"Alpha", "Beta", "Gamma"};
+        box.entryValues = {"abc", "de", "f"};
+        box.selectedEntry = 0;
+        box.editText = "abc";
+        box.cursor = 3;
+        box.x = 100.0f;
+        box.y = 100.0f;
+        box.Measure();
+        setOkCancelButtons(box);
+        box.restartBlink = true;
+    }
+
+    // Freezes the caret in the given phase.
+    static void holdCaret(CTextInput& box, bool shown)
+    {
+        box.restartBlink = false;
+        box.cursorVisible = shown;
+        box.blinkMs = 1000000;
+        box.lastBlink = 0x3fffffffffffffff;
+    }
+};
+
+TEST_F(TextInputRender, FormBoxBackgroundTitleBarAndButtonRow)
+{
+    CTextInput box;
+    makeForm(box);
+    const Image img = draw(box);
+
+    const float r = lh() + 2.0f;
+    EXPECT_FLOAT_EQ(box.buttonRowY, 100.0f + box.padY + 6.0f * r);
+    // Title bar across the top, the background below it down to the button row.
+    EXPECT_TRUE(white(at(img, 102, 101)));
+    EXPECT_TRUE(white(at(img, static_cast<int>(100 + box.boxWidth) - 2, 101)));
+    EXPECT_TRUE(boxBlue(at(img, static_cast<int>(100 + box.boxWidth) - 3,
+                           static_cast<int>(box.buttonRowY) - 2)));
+    EXPECT_FALSE(boxBlue(at(img, static_cast<int>(100 + box.boxWidth) + 3, 150)));
+    EXPECT_FALSE(boxBlue(at(img, 120, static_cast<int>(box.buttonRowY) + 40)));
+
+    // Button faces at their rectangles, in text colour.
+    for (int n = 0; n < 2; ++n) {
+        int x0, y0, x1, y1;
+        box.GetButtonRect(n, x0, y0, x1, y1);
+        EXPECT_TRUE(white(at(img, x0 + 2, y0 + 2))) << n;
+        EXPECT_TRUE(white(at(img, x1 - 2, y0 + 2))) << n;
+    }
+}
+
+TEST_F(TextInputRender, ButtonLabelsAreWholeAndCentred)
+{
+    CTextInput box;
+    makeForm(box);
+    const Image img = draw(box);
+    const char* labels[] = {"OK", "Cancel"};
+    for (int n = 0; n < 2; ++n) {
+        int x0, y0, x1, y1;
+        box.GetButtonRect(n, x0, y0, x1, y1);
+        // Label ink is the background colour on the white face.
+        int left = windowWidth, right = -1;
+        for (int y = y0; y < y0 + static_cast<int>(1.5f * lineHeight); ++y)
+            for (int x = x0; x < x0 + static_cast<int>(box.buttonWidth); ++x) {
+                const Rgb c = at(img, x, y);
+                if (c.b > 150 && c.r < 120) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        ASSERT_LE(left, right) << labels[n];
+        const float w = font->Advance(labels[n]);
+        EXPECT_GT(right - left + 1, 0.75f * w) << labels[n] << " drawn whole";
+        const float faceCentre = static_cast<float>(x0) + box.buttonWidth / 2.0f;
+        EXPECT_NEAR((left + right) / 2.0f, faceCentre, 3.0f) << labels[n];
+    }
+}
+
+TEST_F(TextInputRender, CaretStandsAtTheCursorInTheSelectedEntry)
+{
+    CTextInput box;
+    makeForm(box);
+    const float r = lh() + 2.0f;
+    const int top = static_cast<int>(100.0f + r + 2.0f);
+    const int bottom = static_cast<int>(100.0f + r + 2.0f + lh() + 2.0f);
+
+    for (int cursor : {0, 3}) {
+        box.cursor = cursor;
+        holdCaret(box, true);
+        const Image shown = draw(box);
+        holdCaret(box, false);
+        const Image hidden = draw(box);
+        const std::vector<int> cols = differingColumns(shown, hidden, top + 3, bottom - 3);
+        ASSERT_FALSE(cols.empty()) << "cursor " << cursor;
+        const int want = 100 + static_cast<int>(box.labelWidth) +
+                         (cursor ? static_cast<int>(font->Advance("abc")) : 0);
+        EXPECT_NEAR(cols.front(), want, 2) << "cursor " << cursor;
+        EXPECT_LE(cols.back() - cols.front(), 3) << "one thin line";
+    }
+
+    // No caret without the redisplay flag.
+    textInputRedisplay = false;
+    holdCaret(box, true);
+    const Image off = draw(box);
+    holdCaret(box, false);
+    EXPECT_TRUE(differingColumns(off, draw(box), top, bottom).empty());
+}
+
+TEST_F(TextInputRender, CaretBlinksInHalfSecondPhases)
+{
+    CTextInput box;
+    makeForm(box);
+    box.cursorVisible = false;
+    draw(box);  // the restart shows the caret at once
+    EXPECT_TRUE(box.cursorVisible);
+    EXPECT_FALSE(box.restartBlink);
+    const std::int64_t started = box.lastBlink;
+
+    draw(box);  // well within 500 ms
+    EXPECT_TRUE(box.cursorVisible);
+    EXPECT_EQ(box.lastBlink, started);
+
+    box.lastBlink -= 500 * 1000000LL;
+    draw(box);
+    EXPECT_FALSE(box.cursorVisible);
+    box.lastBlink -= 500 * 1000000LL;
+    draw(box);
+    EXPECT_TRUE(box.cursorVisible);
+}
+
+TEST_F(TextInputRender, ChoicesShowBracketsAndNoCaret)
+{
+    CTextInput box;
+    makeForm(box);
+    box.choices[0] = {"X", "Y"};
+    box.editText = box.choices[0].front();
+    box.cursor = 0;
+    const float r = lh() + 2.0f;
+    const int top = static_cast<int>(100.0f + r + 2.0f);
+    holdCaret(box, true);
+    const Image shown = draw(box);
+    holdCaret(box, false);
+    EXPECT_TRUE(differingColumns(shown, draw(box), top, top + static_cast<int>(lh())).empty());
+
+    // "<X>" is wider than "X".
+    auto inkRight = [&](const Image& img) {
+        int right = -1;
+        for (int y = top + 2; y < top + static_cast<int>(lh()); ++y)
+            for (int x = 100 + static_cast<int>(box.labelWidth) + 3; x < 100 + static_cast<int>(box.boxWidth) - 3; ++x)
+                if (white(at(img, x, y)))
+                    right = std::max(right, x);
+        return right;
+    };
+    const int withChoices = inkRight(shown);
+    box.choices.clear();
+    const int plain = inkRight(draw(box));
+    EXPECT_GT(withChoices, plain + static_cast<int>(font->Advance(">")) / 2);
+}
+
+TEST_F(TextInputRender, LinesMakeAMessageBoxWhateverTheType)
+{
+    CTextInput box;
+    makeForm(box);  // type 3 with entries...
+    box.lines = {"one", "two"};  // ...but lines win
+    draw(box);
+    EXPECT_FLOAT_EQ(box.buttonRowY, 100.0f + 5.0f * (lh() + 4.0f));
+
+    CTextInput field;
+    field.type = 3;  // neither lines nor entries: a single field
+    field.x = 50.0f;
+    field.y = 60.0f;
+    draw(field);
+    EXPECT_FLOAT_EQ(field.buttonRowY, 60.0f + 5.0f * lh() + 2.0f * field.padY);
+}
+
+TEST_F(TextInputRender, FieldBoxDrawsItsFrameAndASteadyCaret)
+{
+    CTextInput box;
+    box.type = 1;
+    box.label = "Path";
+    box.maxLength = 10;
+    box.editText = "ab";
+    box.cursor = 2;
+    box.x = 100.0f;
+    box.y = 100.0f;
+    box.Measure();
+    const Image img = draw(box);
+    const int frameTop = static_cast<int>(100.0f + lh() + box.padY);
+    const int right = static_cast<int>(100.0f + box.labelWidth + box.fieldWidth);
+    EXPECT_TRUE(white(at(img, right, frameTop + 3)));
+    // The caret is steady: drawn whatever the blink phase says.
+    box.cursorVisible = false;
+    const Image again = draw(box);
+    const int caretX = static_cast<int>(100.0f + box.labelWidth + font->Advance("ab"));
+    EXPECT_TRUE(white(at(again, caretX, frameTop + 4)) || white(at(again, caretX + 1, frameTop + 4)));
+}
+
+TEST_F(TextInputRender, UpperBoxIsDrawnOverTheLowerOne)
+{
+    CTextInput lower, upper;
+    makeForm(lower);
+    makeForm(upper);
+    upper.x = 150.0f;
+    upper.y = 150.0f;
+    upper.backgroundColour[0] = 1.0f;  // red-violet, opaque
+    upper.backgroundColour[2] = 0.0f;
+    upper.backgroundColour[3] = 1.0f;
+    ASSERT_TRUE(lower.Push());
+    ASSERT_TRUE(upper.Push());
+    const Image img = draw(upper);
+    // Inside both boxes, clear of the text: the upper background.
+    const int x = static_cast<int>(100.0f + lower.boxWidth) - 4;
+    const int y = static_cast<int>(lower.buttonRowY) - 4;
+    ASSERT_GT(y, 150 + static_cast<int>(lh()) + 4) << "below the upper title bar";
+    const Rgb c = at(img, x, y);
+    EXPECT_GT(c.r, 200);
+    EXPECT_LT(c.b, 50);
+    // The lower box alone shows beside it.
+    EXPECT_TRUE(boxBlue(at(img, 110, static_cast<int>(lower.buttonRowY) - 4)));
+}
+
+TEST_F(TextInputRender, TheMenuBarDrawsTheOpenBoxOnTop)
+{
+    GlutMenu::CGlutMenu bar;
+    bar.Init(windowWidth, windowHeight, 0, 0, "Menu Bar", {"File"}, true, false, "CharisSILR.ttf");
+    bar.visible = false;
+    CTextInput box;
+    makeForm(box);
+    glViewport(0, 0, windowWidth, windowHeight);
+    toolkittest::clearToBlack();
+    bar.Render();  // no box open: nothing of it
+    glFinish();
+    EXPECT_TRUE(toolkittest::litPixels().empty());
+
+    ASSERT_TRUE(box.Push());
+    toolkittest::clearToBlack();
+    bar.Render();
+    glFinish();
+    unsigned char rgb[3];
+    toolkittest::glWindow().readPixel(102, 101, rgb);
+    EXPECT_GT(rgb[0], 200);  // the title bar
+}
+
+}  // namespace

@@ -1,0 +1,368 @@
+// Text boxes: key handling, entries and choices, measuring, centring, the
+// button row, rescaling and the stack of open boxes. No drawing here.
+#include "toolkit/text_input.h"
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "app/state.h"
+#include "toolkit/text.h"
+
+namespace {
+
+constexpr int kShift = 1;
+
+// Advance of a whole string with the current font; 0 without one.
+float advance(const std::string& s)
+{
+    if (!font || s.empty())
+        return 0.0f;
+    return font->Advance(s.c_str());
+}
+
+int length(const std::string& s)
+{
+    return static_cast<int>(s.size());
+}
+
+}  // namespace
+
+CTextInput::CTextInput() : previous(currentTextInput) {}
+
+bool CTextInput::IsOpen() const
+{
+    int guard = 0;
+    for (const CTextInput* box = currentTextInput; box && guard <= openTextInputs;
+         box = box->previous, ++guard) {
+        if (box == this)
+            return true;
+    }
+    return false;
+}
+
+bool CTextInput::Push()
+{
+    if (IsOpen())
+        return false;
+    openTextInputs += 1;
+    previous = currentTextInput;
+    currentTextInput = this;
+    return true;
+}
+
+void CTextInput::Close()
+{
+    if (currentTextInput == this) {
+        currentTextInput = previous;
+    } else {
+        // A callback opened another box over this one: take this one out of
+        // the stack and leave the newer box on top.
+        for (CTextInput* box = currentTextInput; box; box = box->previous) {
+            if (box->previous == this) {
+                box->previous = previous;
+                break;
+            }
+        }
+    }
+    if (openTextInputs > 0)
+        openTextInputs -= 1;
+}
+
+bool CTextInput::HasChoices() const
+{
+    const auto it = choices.find(selectedEntry);
+    return it != choices.end() && !it->second.empty();
+}
+
+bool CTextInput::Editable() const
+{
+    return (type == 1 || type == 3) && !HasChoices();
+}
+
+void CTextInput::KeyboardCallback(int key, int mods, const std::string& buttonLabel)
+{
+    if (!currentTextInput)
+        return;
+
+    const bool shift = (mods & kShift) != 0;
+    std::cout << "Key code is " << key << " and shift state is " << (shift ? 1 : 0) << std::endl;
+
+    const bool field = type == 1 || type == 3;
+    const bool form = type == 3 && !entryLabels.empty();
+
+    switch (key) {
+    case keyEnter:
+        Complete(buttonLabel);
+        return;
+    case keyEscape:
+        Close();
+        return;
+    case keyTab:
+        if (form)
+            NextEntry(shift ? -1 : 1);
+        return;
+    case keyDown:
+        if (form)
+            NextEntry(1);
+        return;
+    case keyUp:
+        if (form)
+            NextEntry(-1);
+        return;
+    case keyShiftedTab:
+        if (form && shift)
+            NextEntry(-1);
+        return;
+    case keyBackspace:
+    case keyDelete:
+        RemoveBeforeCursor();
+        return;
+    case keyRight:
+        if (!field)
+            return;
+        if (HasChoices())
+            StepChoice(1);
+        else
+            cursor = cursor >= length(editText) ? 0 : cursor + 1;
+        return;
+    case keyLeft:
+        if (!field)
+            return;
+        if (HasChoices())
+            StepChoice(-1);
+        else
+            cursor = cursor > 0 ? cursor - 1 : 0;
+        return;
+    case keyHome:
+        if (field)
+            cursor = 0;
+        return;
+    case keyEnd:
+        if (field)
+            cursor = length(editText);
+        return;
+    default:
+        if (key >= 32 && key <= 126)
+            InsertChar(static_cast<char>(key));
+        return;
+    }
+}
+
+void CTextInput::Complete(const std::string& buttonLabel)
+{
+    lines.clear();
+    if (type == 1) {
+        if (entryValues.empty())
+            value = editText;
+        if (onText) {
+            // The callback gets copies, so it may change this box freely.
+            const TextCallback callback = onText;
+            if (callback(buttonLabel, value, userData))
+                Close();
+            return;
+        }
+        Close();
+        return;
+    }
+    if (type == 3) {
+        if (selectedEntry >= 0 && selectedEntry < static_cast<int>(entryValues.size()))
+            entryValues[static_cast<std::size_t>(selectedEntry)] = editText;
+        if (onForm) {
+            const FormCallback callback = onForm;
+            if (callback(buttonLabel, entryLabels, entryValues, userData))
+                Close();
+            return;
+        }
+        Close();
+        return;
+    }
+    Close();
+}
+
+void CTextInput::NextEntry(int step)
+{
+    const int n = static_cast<int>(entryLabels.size());
+    const int old = selectedEntry;
+    int next = old + step;
+    if (step > 0 && next >= n)
+        next = 0;
+    if (step < 0 && next < 0)
+        next = n - 1;
+    selectedEntry = next;
+    SelectEntry(next, old);
+}
+
+void CTextInput::SelectEntry(int newIndex, int oldIndex)
+{
+    const int n = static_cast<int>(entryValues.size());
+    if (oldIndex >= 0 && oldIndex < n)
+        entryValues[static_cast<std::size_t>(oldIndex)] = editText;
+    editText.clear();
+    if (newIndex >= 0 && newIndex < n) {
+        editText = entryValues[static_cast<std::size_t>(newIndex)];
+        cursor = length(editText);
+        textLength = cursor;
+    }
+}
+
+void CTextInput::StepChoice(int step)
+{
+    const std::vector<std::string>& list = choices[selectedEntry];
+    const int size = static_cast<int>(list.size());
+    const auto found = choiceIndex.find(selectedEntry);
+    const int c = found == choiceIndex.end() ? 0 : found->second;
+    int next = c + step;
+    if (step > 0 && next >= size)
+        next = 0;
+    if (step < 0 && next < 0)
+        next = std::max(size - 1, 0);
+    // A stored index outside the list (set from outside) starts over.
+    if (next < 0 || next >= size)
+        next = 0;
+    choiceIndex[selectedEntry] = next;
+    editText = list[static_cast<std::size_t>(next)];
+}
+
+void CTextInput::InsertChar(char c)
+{
+    if (!Editable() || textLength >= maxLength)
+        return;
+    if (length(editText) >= maxLength) {
+        std::cout << '\a' << std::flush;
+        return;
+    }
+    const int at = std::max(cursor, 0);
+    if (at >= length(editText))
+        editText.push_back(c);
+    else
+        editText.insert(static_cast<std::size_t>(at), 1, c);
+    cursor = at + 1;
+    textLength = length(editText);
+}
+
+void CTextInput::RemoveBeforeCursor()
+{
+    if (!Editable() || textLength < 0 || cursor <= 0)
+        return;
+    if (cursor <= length(editText))
+        editText.erase(static_cast<std::size_t>(cursor - 1), 1);
+    textLength = length(editText);
+    cursor = std::max(cursor - 1, 0);
+}
+
+void CTextInput::Measure()
+{
+    labelWidth = 0.0f;
+    fieldWidth = 0.0f;
+    if (type == 1) {
+        labelWidth = advance(label + ":");
+        fieldWidth = static_cast<float>(maxLength) * advance("H");
+        boxWidth = labelWidth + fieldWidth;
+    } else if (type == 2) {
+        for (const std::string& line : lines)
+            labelWidth = std::max(labelWidth, advance(line));
+        boxWidth = labelWidth + 4.0f;
+    } else if (type == 3) {
+        float widest = 0.0f;
+        for (const std::string& entry : entryLabels)
+            widest = std::max(widest, advance(entry));
+        labelWidth = widest + charAdvance(':');
+        fieldWidth = static_cast<float>(maxLength) * advance("H");
+        boxWidth = labelWidth + fieldWidth;
+    }
+    if (centred != 0.0f)
+        Centre();
+}
+
+void CTextInput::Centre()
+{
+    centred = 1.0f;
+    float rows = 2.0f;
+    if (type == 3)
+        rows = static_cast<float>(entryValues.size() + 1);
+    else if (type == 2)
+        rows = static_cast<float>(lines.size() + 1);
+    const int h = static_cast<int>(lineHeight * rows);
+    const int w = static_cast<int>(labelWidth + fieldWidth);
+    const int hs = static_cast<int>(static_cast<float>(h) / scaleY);
+
+    // Without a window the widget space stands in for its framebuffer.
+    int fw = static_cast<int>(screenWidth);
+    int fh = static_cast<int>(screenHeight);
+    if (window)
+        glfwGetFramebufferSize(window, &fw, &fh);
+    x = static_cast<float>((fw >> 1) - (w >> 1));
+    y = static_cast<float>((fh >> 1) - (hs >> 1));
+}
+
+void CTextInput::GetButtonRect(int n, int& x0, int& y0, int& x1, int& y1) const
+{
+    const int m = static_cast<int>(buttons.size());
+    x0 = static_cast<int>(x + boxWidth - static_cast<float>(m - n) * buttonWidth * 1.2f);
+    x1 = static_cast<int>(static_cast<float>(x0) + buttonWidth);
+    y0 = static_cast<int>(buttonRowY - 2.0f * lineHeight);
+    y1 = y0 + static_cast<int>(lineHeight + 3.0f);
+    if (x1 < x0)
+        std::swap(x0, x1);
+    if (y1 < y0)
+        std::swap(y0, y1);
+}
+
+void CTextInput::ReshapeCallback(float sx, float sy)
+{
+    if (previous && previous != this)
+        previous->ReshapeCallback(sx, sy);
+
+    std::cout << "CTextInput::ReshapeCallback" << std::endl;
+    std::cout << "CTextInput::(x,y) " << x << ", " << y << std::endl;
+    buttonRowY *= sy;
+    x *= sx;
+    y *= sy;
+    boxWidth *= sx;
+    buttonWidth *= sx;
+    std::cout << "New CTextInput::(x,y) " << x << ", " << y << std::endl;
+
+    switch (type) {
+    case 1:
+        Measure();
+        textLength = length(value);
+        textInputRedisplay = true;
+        break;
+    case 2:
+        label.clear();
+        value.clear();
+        cursor = 0;
+        maxLength = 0;
+        labelWidth = 0.0f;
+        Measure();
+        fieldWidth = 0.0f;
+        textLength = 0;
+        boxWidth = labelWidth + 4.0f;
+        textInputRedisplay = true;
+        if (centred != 0.0f)
+            Centre();
+        break;
+    case 3:
+        labelWidth = 0.0f;
+        Measure();
+        textInputRedisplay = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void setOkCancelButtons(CTextInput& box)
+{
+    box.buttons = {"OK", "Cancel"};
+    box.buttonWidth = std::max(advance("OK"), advance("Cancel")) + 2.0f * charAdvance('I');
+    box.boxWidth = std::max(static_cast<float>(box.buttons.size()) * box.buttonWidth * 1.2f,
+                            box.boxWidth);
+}
+
+void setOkCancelButtons()
+{
+    setOkCancelButtons(infoDialog);
+}

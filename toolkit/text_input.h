@@ -1,0 +1,139 @@
+// Modal text boxes drawn over the fractal image: a single text field (type 1),
+// read-only message lines (type 2) or a form of labelled entries (type 3),
+// each with a title bar and a row of buttons.
+//
+// Open boxes form a stack: `currentTextInput` is the top box and takes every
+// key and button click; `openTextInputs` counts the open boxes (both are
+// program-wide main-thread state in app/state.h). The key handling, sizing
+// and stacking below need no window; Render (text_input_render.cpp) draws.
+//
+// Everything here runs on the main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+struct GLFWwindow;
+
+// Completion of a type-1 box: (button label, text, user data). The button
+// label is empty when Enter was pressed on the keyboard. True closes the box.
+using TextCallback = std::function<bool(std::string, std::string, void*)>;
+
+// Completion of a type-3 box: (button label, entry labels, entry values,
+// user data), labels and values as copies. True closes the box.
+using FormCallback =
+    std::function<bool(std::string, std::vector<std::string>, std::vector<std::string>, void*)>;
+
+class CTextInput {
+public:
+    // GLFW key codes the box reacts to.
+    static constexpr int keyEnter = 257;
+    static constexpr int keyEscape = 256;
+    static constexpr int keyTab = 258;
+    static constexpr int keyBackspace = 259;
+    static constexpr int keyDelete = 261;
+    static constexpr int keyRight = 262;
+    static constexpr int keyLeft = 263;
+    static constexpr int keyDown = 264;
+    static constexpr int keyUp = 265;
+    static constexpr int keyHome = 268;
+    static constexpr int keyEnd = 269;
+    static constexpr int keyShiftedTab = 25;  // taken as "previous entry" only with Shift
+
+    // `previous` starts as the box on top of the stack at construction.
+    CTextInput();
+
+    GLFWwindow* window = nullptr;  // its framebuffer size centres the box
+    int cursor = 0;                // insertion point in editText
+    float x = 0.0f, y = 0.0f;      // top-left corner in widget space (y down)
+    int maxLength = 0;             // capacity of the edit field in characters
+    int textLength = 0;            // gates typing: printable keys need textLength < maxLength
+    int selectedEntry = 0;         // entry being edited (type 3)
+    float labelWidth = 0.0f;
+    float fieldWidth = 0.0f;
+    std::string label;  // type 1: drawn followed by ":"
+    std::string value;  // type 1: committed text
+    std::vector<std::string> entryLabels;  // type 3
+    std::vector<std::string> entryValues;  // type 3, parallel to entryLabels
+    // Fixed choices of an entry; an entry with a non-empty list is not typed into.
+    std::map<int, std::vector<std::string>> choices;
+    std::map<int, int> choiceIndex;  // chosen choice per entry; absent means 0
+    CTextInput* previous;            // the box below this one on the stack
+    TextCallback onText;             // type 1
+    FormCallback onForm;             // type 3
+    std::string title;
+    std::int64_t lastBlink = 0;  // steady clock, nanoseconds
+    bool cursorVisible = true;
+    bool restartBlink = false;
+    std::int64_t blinkMs = 500;
+    void* userData = nullptr;
+    float textColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float backgroundColour[4] = {0.0f, 0.0f, 1.0f, 0.7f};
+    std::vector<std::string> lines;  // type 2
+    float boxWidth = 25.0f;
+    std::string editText;  // the type-1 field, or the selected entry of a form
+    int type = 0;          // 1 field, 2 message, 3 form; 0 until opened
+    float padY = 5.0f;
+    std::vector<std::string> buttons;  // left to right
+    float buttonWidth = 100.0f;
+    float centred = 0.0f;     // non-zero: Measure re-centres the box
+    float buttonRowY = 0.0f;  // set by every draw; the button row hangs from it
+
+    // One key for the top box; bit 0 of mods is Shift. A button click comes
+    // here as Enter with the button's label; the keyboard passes "".
+    // Nothing happens while no box is open.
+    void KeyboardCallback(int key, int mods, const std::string& buttonLabel);
+
+    // Writes the edit text back into entry oldIndex and loads entry newIndex.
+    void SelectEntry(int newIndex, int oldIndex);
+
+    // labelWidth, fieldWidth and boxWidth from the content and the font;
+    // re-centres a centred box.
+    void Measure();
+
+    // Places the box in the middle of its window and marks it centred.
+    void Centre();
+
+    // Rectangle of button n in widget space, corners ordered (inclusive).
+    void GetButtonRect(int n, int& x0, int& y0, int& x1, int& y1) const;
+
+    // Rescales the stack, bottom first, after the framebuffer grew by
+    // (sx, sy).
+    void ReshapeCallback(float sx, float sy);
+
+    // Draws the stack, bottom first (text_input_render.cpp).
+    void Render();
+
+    // Puts the box on top of the stack. A box that is already on the stack
+    // is refused (its link would point back into the stack): returns false.
+    bool Push();
+
+    // True when the box is somewhere on the stack of open boxes.
+    bool IsOpen() const;
+
+private:
+    void Complete(const std::string& buttonLabel);
+    void Close();
+    void NextEntry(int step);
+    void StepChoice(int step);
+    void InsertChar(char c);
+    void RemoveBeforeCursor();
+    bool HasChoices() const;
+    bool Editable() const;
+
+    // Drawing (text_input_render.cpp).
+    void RenderMessageBody(float lh);
+    void RenderFormBody(float lh, float d);
+    void RenderFieldBody(float lh, float d);
+    void RenderButton(int n);
+    bool BlinkCaretVisible();
+};
+
+// Gives `box` the buttons "OK" and "Cancel", sizes them to the wider label,
+// and widens the box to its button row when that is wider.
+void setOkCancelButtons(CTextInput& box);
+// The same for the program's dialog box, `infoDialog`.
+void setOkCancelButtons();

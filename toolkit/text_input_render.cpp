@@ -1,0 +1,221 @@
+// Drawing the text boxes in immediate mode, inside the widget space that the
+// menu drawing set up (y down, blending on, depth test off). Everything lies
+// in the plane z = -1. Font metrics are read anew on every draw, since a
+// window resize replaces the font.
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "app/state.h"
+#include "toolkit/text.h"
+#include "toolkit/text_input.h"
+
+namespace {
+
+constexpr float kZ = -1.0f;
+
+float advance(const std::string& s)
+{
+    if (!font || s.empty())
+        return 0.0f;
+    return font->Advance(s.c_str());
+}
+
+void colour(const float c[4])
+{
+    glColor4f(c[0], c[1], c[2], c[3]);
+}
+
+void opaque(const float c[4])
+{
+    glColor4f(c[0], c[1], c[2], 1.0f);
+}
+
+// Background: (left, bottom) first, counter-clockwise in y-down space.
+void backgroundQuad(float x0, float y0, float x1, float y1)
+{
+    glBegin(GL_QUADS);
+    glVertex3f(x0, y1, kZ);
+    glVertex3f(x1, y1, kZ);
+    glVertex3f(x1, y0, kZ);
+    glVertex3f(x0, y0, kZ);
+    glEnd();
+}
+
+// Title bar and button faces: (left, top) first.
+void faceQuad(float x0, float y0, float x1, float y1)
+{
+    glBegin(GL_QUADS);
+    glVertex3f(x0, y0, kZ);
+    glVertex3f(x1, y0, kZ);
+    glVertex3f(x1, y1, kZ);
+    glVertex3f(x0, y1, kZ);
+    glEnd();
+}
+
+void frame(float x0, float y0, float x1, float y1)
+{
+    glBegin(GL_LINE_LOOP);
+    glVertex3f(x0, y0, kZ);
+    glVertex3f(x1, y0, kZ);
+    glVertex3f(x1, y1, kZ);
+    glVertex3f(x0, y1, kZ);
+    glEnd();
+}
+
+void caret(float cx, float top, float bottom)
+{
+    glBegin(GL_LINES);
+    glVertex3f(cx, top, kZ);
+    glVertex3f(cx, bottom, kZ);
+    glEnd();
+}
+
+std::int64_t nowNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Advance of the first `cursor` characters, the cursor clamped to the text.
+float caretOffset(const std::string& text, int cursor)
+{
+    const int c = std::clamp(cursor, 0, static_cast<int>(text.size()));
+    return advance(text.substr(0, static_cast<std::size_t>(c)));
+}
+
+}  // namespace
+
+void CTextInput::Render()
+{
+    if (previous && previous != this)
+        previous->Render();
+
+    buttonRowY = 0.0f;
+    const float lh = font ? font->LineHeight() / 1.5f : 0.0f;
+    const float d = font ? font->Descender() : 0.0f;
+
+    if (!lines.empty())
+        RenderMessageBody(lh);
+    else if (!entryLabels.empty())
+        RenderFormBody(lh, d);
+    else
+        RenderFieldBody(lh, d);
+
+    opaque(textColour);
+    faceQuad(x, y, x + boxWidth, y + lh + 2.0f);
+    opaque(backgroundColour);
+    drawText(x, y + lh + 0.5f * d, title);
+
+    for (int n = 0; n < static_cast<int>(buttons.size()); ++n)
+        RenderButton(n);
+
+    colour(textColour);
+}
+
+void CTextInput::RenderMessageBody(float lh)
+{
+    const int k = static_cast<int>(lines.size());
+    buttonRowY = y + static_cast<float>(k + 3) * (lh + 4.0f);
+    colour(backgroundColour);
+    backgroundQuad(x, y, x + boxWidth, buttonRowY);
+    colour(textColour);
+    for (int i = 0; i < k; ++i)
+        drawText(x, y + static_cast<float>(i + 2) * (lh + 2.0f), lines[static_cast<std::size_t>(i)]);
+}
+
+void CTextInput::RenderFormBody(float lh, float d)
+{
+    const int n = static_cast<int>(entryLabels.size());
+    const float r = lh + 2.0f;
+    buttonRowY = y + padY + static_cast<float>(n + 3) * r;
+    colour(backgroundColour);
+    backgroundQuad(x, y, x + boxWidth, buttonRowY);
+    colour(textColour);
+
+    const float colonX = x + labelWidth - charAdvance(':') - 2.0f;
+    const float fieldX = x + labelWidth;
+    for (int i = 0; i < n; ++i) {
+        const float baseline = y + static_cast<float>(i + 2) * r + 0.5f * d;
+        drawText(x, baseline, entryLabels[static_cast<std::size_t>(i)]);
+        drawText(colonX, baseline, ":");
+        if (i != selectedEntry) {
+            // A form whose values fall short of its labels shows the rest empty.
+            if (i < static_cast<int>(entryValues.size()))
+                drawText(fieldX, baseline, entryValues[static_cast<std::size_t>(i)]);
+            continue;
+        }
+
+        const float top = y + static_cast<float>(i + 1) * r + 2.0f;
+        frame(fieldX, top, fieldX + fieldWidth, top + lh + 2.0f);
+        const bool withChoices = [&] {
+            const auto it = choices.find(i);
+            return it != choices.end() && !it->second.empty();
+        }();
+        drawText(fieldX, baseline, withChoices ? "<" + editText + ">" : editText);
+
+        if (textInputRedisplay && !withChoices && BlinkCaretVisible()) {
+            const float cx = static_cast<float>(static_cast<int>(labelWidth) +
+                                                static_cast<int>(caretOffset(editText, cursor)));
+            caret(x + cx, top, top + lh + 2.0f);
+        }
+    }
+}
+
+void CTextInput::RenderFieldBody(float lh, float d)
+{
+    buttonRowY = y + 5.0f * lh + 2.0f * padY;
+    colour(backgroundColour);
+    backgroundQuad(x, y, x + boxWidth, buttonRowY);
+    colour(textColour);
+
+    const float baseline = y + 2.0f * lh + padY + 0.5f * d;
+    drawText(x, baseline, label);
+    drawText(x + labelWidth - charAdvance(':') - 2.0f, baseline, ":");
+    frame(x + labelWidth, y + lh + padY, x + labelWidth + fieldWidth, y + 2.0f * lh + 2.0f * padY);
+    drawText(x + labelWidth, baseline, editText);
+
+    if (textInputRedisplay) {
+        const float cx = x + labelWidth + caretOffset(editText, cursor);
+        caret(cx, y + lh + padY, y + 2.0f * lh + padY);
+    }
+}
+
+bool CTextInput::BlinkCaretVisible()
+{
+    const std::int64_t now = nowNanoseconds();
+    if (restartBlink) {
+        lastBlink = now;
+        cursorVisible = true;
+        restartBlink = false;
+    } else if (now - lastBlink >= blinkMs * 1000000) {
+        lastBlink = now;
+        cursorVisible = !cursorVisible;
+    }
+    return cursorVisible;
+}
+
+void CTextInput::RenderButton(int n)
+{
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    GetButtonRect(n, x0, y0, x1, y1);
+    const float left = static_cast<float>(x0);
+    const float top = static_cast<float>(y0);
+
+    colour(textColour);
+    faceQuad(left, top, left + buttonWidth, top + 1.5f * lineHeight);
+
+    colour(backgroundColour);
+    const std::string& whole = buttons[static_cast<std::size_t>(n)];
+    const float w = advance(whole);
+    const float limit = static_cast<float>(static_cast<int>(buttonWidth));
+    std::string shown = whole;
+    while (!shown.empty() && !(advance(shown) < limit))
+        shown.pop_back();
+    if (shown.empty())
+        return;
+    const float offset = std::max(0.0f, static_cast<float>(static_cast<int>(buttonWidth) >> 1) - 0.5f * w);
+    drawText(left + offset, top + 1.25f * lineHeight, shown);
+}
