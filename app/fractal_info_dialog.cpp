@@ -1,0 +1,222 @@
+// The "Fractal information" dialog: showing the current record as text rows
+// and reading the edited rows back.
+#include "app/fractal_info_dialog.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+
+#include "app/fractal_list.h"
+#include "app/state.h"
+#include "toolkit/message_overlay.h"
+#include "toolkit/text_input.h"
+
+namespace {
+
+constexpr int kFieldLength = 40;  // characters shown and typed per row
+
+enum class Kind { name, iterations, real };
+
+struct Row {
+    const std::string& label;
+    Kind kind;
+    long double FractalRecord::*real;  // for Kind::real
+};
+
+// The rows in dialog order. Their labels are the program-wide dialog labels,
+// which are listed with the two Y bounds before the two X maxima.
+const std::vector<Row>& rows()
+{
+    static const std::vector<Row> table = {
+        {fractalInfoLabels[0], Kind::name, nullptr},
+        {fractalInfoLabels[1], Kind::iterations, nullptr},
+        {fractalInfoLabels[2], Kind::real, &FractalRecord::maxSizeSquared},
+        {fractalInfoLabels[3], Kind::real, &FractalRecord::xMin},
+        {fractalInfoLabels[5], Kind::real, &FractalRecord::xMax},
+        {fractalInfoLabels[4], Kind::real, &FractalRecord::yMin},
+        {fractalInfoLabels[6], Kind::real, &FractalRecord::yMax},
+        {fractalInfoLabels[7], Kind::real, &FractalRecord::cx},
+        {fractalInfoLabels[8], Kind::real, &FractalRecord::cy},
+    };
+    return table;
+}
+
+const Row* findRow(const std::string& label)
+{
+    for (const Row& row : rows())
+        if (row.label == label)
+            return &row;
+    return nullptr;
+}
+
+void report(const std::string& text)
+{
+    std::cout << text << std::endl;
+    postMessage(text);
+}
+
+// Reads a row into `record`; on bad text returns why, leaving it unchanged.
+// Reading stops at the first character that does not fit the number, so the
+// shown "768.000000" reads back as 768.
+std::string readRow(const Row& row, const std::string& text, FractalRecord& record)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    switch (row.kind) {
+    case Kind::name:
+        record.name = text;
+        return {};
+    case Kind::iterations: {
+        errno = 0;
+        const long n = std::strtol(begin, &end, 10);
+        if (end == begin)
+            return "is not a whole number";
+        if (errno == ERANGE || n < INT_MIN || n > INT_MAX)
+            return "is out of range";
+        record.maxIters = static_cast<int>(n);
+        return {};
+    }
+    case Kind::real: {
+        errno = 0;
+        const long double v = std::strtold(begin, &end);
+        if (end == begin)
+            return "is not a number";
+        // Underflow gives a value next to 0, which stands; overflow does not.
+        if (errno == ERANGE && std::fabs(v) == HUGE_VALL)
+            return "is out of range";
+        record.*row.real = v;
+        return {};
+    }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string formatLongDouble(long double value)
+{
+    const int size = std::snprintf(nullptr, 0, "%Lf", value);
+    if (size <= 0)
+        return {};
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    std::snprintf(text.data(), text.size(), "%Lf", value);
+    text.resize(static_cast<std::size_t>(size));
+    return text;
+}
+
+void addInfoField(const std::string& label, long double value, std::vector<std::string>& labels,
+                  std::vector<std::string>& values)
+{
+    labels.push_back(label);
+    values.push_back(formatLongDouble(value));
+}
+
+bool showFractalInformation()
+{
+    if (infoDialog.IsOpen()) {
+        report("The dialog box is already open");
+        return false;
+    }
+
+    std::vector<std::string> labels, values;
+    {
+        std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
+        if (!hasCurrentFractal()) {
+            report("Fractal information: there is no current fractal");
+            return false;
+        }
+        const FractalRecord& record = fractalList[static_cast<std::size_t>(currentFractal)];
+        for (const Row& row : rows()) {
+            switch (row.kind) {
+            case Kind::name:
+                labels.push_back(row.label);
+                values.push_back(record.name);
+                break;
+            case Kind::iterations:
+                addInfoField(row.label, static_cast<long double>(record.maxIters), labels, values);
+                break;
+            case Kind::real:
+                addInfoField(row.label, record.*row.real, labels, values);
+                break;
+            }
+        }
+    }
+
+    CTextInput& box = infoDialog;
+    box.window = mainWindow;
+    box.title = "Fractal information";
+    box.type = 3;
+    box.centred = 0.0f;
+    box.lines.clear();
+    box.entryLabels.clear();
+    box.entryValues.clear();
+    box.choices.clear();
+    box.entryLabels = labels;
+    box.entryValues = values;
+    box.maxLength = kFieldLength;
+
+    for (std::string& v : box.entryValues)
+        if (v.size() > static_cast<std::size_t>(kFieldLength))
+            v.resize(static_cast<std::size_t>(kFieldLength));
+    box.label.clear();
+    box.value.clear();
+    box.Measure();
+    box.selectedEntry = 0;
+    box.editText = box.entryValues[0];
+    box.cursor = static_cast<int>(box.editText.size());
+    box.textLength = 0;
+    box.cursorVisible = true;
+    box.restartBlink = true;
+    box.onForm = fractalInfoCallback;
+    box.onText = nullptr;
+    textInputRedisplay = true;
+    box.userData = nullptr;
+    setOkCancelButtons();
+
+    box.Centre();
+    return box.Push();
+}
+
+bool fractalInfoCallback(std::string button, std::vector<std::string> labels,
+                         std::vector<std::string> values, void*)
+{
+    if (!button.empty() && button != "OK")
+        return true;
+    if (labels.size() != values.size())
+        return true;
+
+    {
+        std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
+        if (!hasCurrentFractal()) {
+            report("Fractal information: there is no current fractal");
+            return true;
+        }
+        // Every row is read into a copy first, so a bad row leaves the
+        // stored record as it was.
+        FractalRecord edited = fractalList[static_cast<std::size_t>(currentFractal)];
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const Row* row = findRow(labels[i]);
+            if (!row)
+                continue;
+            const std::string why = readRow(*row, values[i], edited);
+            if (!why.empty()) {
+                report("Fractal information: \"" + labels[i] + "\" " + why + ": \"" + values[i] +
+                       "\"");
+                return false;
+            }
+        }
+        fractalList[static_cast<std::size_t>(currentFractal)] = edited;
+    }
+
+    std::cout << "Fractal parameters changed" << std::endl;
+    stepFractal(0, true);
+    {
+        std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+        framesOutstanding += 1;
+    }
+    return true;
+}

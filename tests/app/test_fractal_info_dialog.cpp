@@ -1,0 +1,291 @@
+// The "Fractal information" dialog end to end: opening on the current record,
+// editing rows with keys, OK and Cancel, bad rows, and what reaches the
+// compute queue.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/fractal_catalogue.h"
+#include "app/fractal_info_dialog.h"
+#include "app/fractal_list.h"
+#include "app/state.h"
+#include "toolkit/glut_menu_textbox.h"
+#include "toolkit/text_input.h"
+
+namespace {
+
+const std::vector<std::string> kRowLabels = {
+    "Name",      "Maximum iterations", "Maximum size squared", "Minimum X", "Maximum X",
+    "Minimum Y", "Maximum Y",          "Cx",                   "Cy"};
+
+class FractalInfoDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset();
+        addBuiltInFractal(0, juliaDefault);  // the catalogue's Mandelbrot
+        pendingFractals.clear();
+        framesOutstanding = 0;
+    }
+    void TearDown() override { reset(); }
+
+    static void reset()
+    {
+        currentTextInput = nullptr;
+        openTextInputs = 0;
+        fractalList.clear();
+        currentFractal = -1;
+        nextFractalId = 0;
+        liveFractal = FractalRecord{};
+        pendingFractals.clear();
+        framesOutstanding = 1;
+        mainWindow = nullptr;
+        titleBase.clear();
+    }
+
+    static FractalRecord& current() { return fractalList.at(static_cast<std::size_t>(currentFractal)); }
+
+    // Keys as the menu bar passes them on while the box is open.
+    static void press(int key, int mods = 0) { GlutMenu::textbox::key(key, mods, ""); }
+    static void typeText(const std::string& text)
+    {
+        for (char c : text)
+            press(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    // Selects row `row` from row 0 and clears its text.
+    static void clearRow(int row)
+    {
+        for (int i = 0; i < row; ++i)
+            press(CTextInput::keyDown);
+        press(CTextInput::keyEnd);
+        for (std::size_t i = infoDialog.editText.size(); i > 0; --i)
+            press(CTextInput::keyBackspace);
+    }
+    static int outstanding()
+    {
+        std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+        return framesOutstanding;
+    }
+};
+
+TEST_F(FractalInfoDialog, OpensOnTheCurrentRecordWithoutRequestingAFrame)
+{
+    ASSERT_TRUE(showFractalInformation());
+    EXPECT_EQ(currentTextInput, &infoDialog);
+    EXPECT_EQ(openTextInputs, 1);
+    EXPECT_EQ(infoDialog.title, "Fractal information");
+    EXPECT_EQ(infoDialog.type, 3);
+    EXPECT_EQ(infoDialog.entryLabels, kRowLabels);
+    EXPECT_EQ(infoDialog.entryValues,
+              (std::vector<std::string>{"Mandelbrot", "768.000000", "4.000000", "-2.000000",
+                                        "2.000000", "-1.500000", "1.500000", "0.000000",
+                                        "0.000000"}));
+    EXPECT_EQ(infoDialog.selectedEntry, 0);
+    EXPECT_EQ(infoDialog.editText, "Mandelbrot");
+    EXPECT_EQ(infoDialog.cursor, 10);
+    EXPECT_EQ(infoDialog.textLength, 0);
+    EXPECT_EQ(infoDialog.maxLength, 40);
+    EXPECT_EQ(infoDialog.buttons, (std::vector<std::string>{"OK", "Cancel"}));
+    EXPECT_NE(infoDialog.centred, 0.0f);
+    EXPECT_TRUE(infoDialog.restartBlink);
+    EXPECT_TRUE(textInputRedisplay);
+    EXPECT_EQ(outstanding(), 0);
+    EXPECT_TRUE(pendingFractals.empty());
+
+    EXPECT_FALSE(showFractalInformation()) << "not opened twice";
+    EXPECT_EQ(openTextInputs, 1);
+}
+
+TEST_F(FractalInfoDialog, OkWithoutEditingRoundsToSixDecimalsAndQueuesTwoFrames)
+{
+    FractalRecord& r = current();
+    r.xMin = -0.74364388703715870475L;
+    r.xMax = -0.74364386269812060000L;
+    r.cy = 1e-7L;
+    r.name = std::string(45, 'n');
+    const int idBefore = r.id;
+
+    ASSERT_TRUE(showFractalInformation());
+    testing::internal::CaptureStdout();
+    press(CTextInput::keyEnter);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(currentTextInput, nullptr);
+    EXPECT_EQ(openTextInputs, 0);
+    const FractalRecord& after = current();
+    EXPECT_EQ(after.xMin, std::strtold("-0.743644", nullptr));
+    EXPECT_EQ(after.xMax, std::strtold("-0.743644", nullptr));
+    EXPECT_EQ(after.cy, 0.0L);
+    EXPECT_EQ(after.yMin, -1.5L);
+    EXPECT_EQ(after.maxIters, 768);
+    EXPECT_EQ(after.name, std::string(40, 'n'));
+    EXPECT_EQ(after.id, idBefore);
+    EXPECT_EQ(after.type, 0);
+
+    EXPECT_EQ(outstanding(), 2);
+    ASSERT_EQ(pendingFractals.size(), 1u);
+    EXPECT_EQ(pendingFractals.back().xMin, after.xMin);
+    EXPECT_EQ(liveFractal.name, after.name);
+    EXPECT_EQ(viewXMin, after.xMin);
+    const std::string tail = "Fractal parameters changed\n" + describeFractal(after);
+    EXPECT_NE(out.find(tail), std::string::npos) << out;
+}
+
+TEST_F(FractalInfoDialog, CancelAndEscapeChangeNothing)
+{
+    for (bool escape : {false, true}) {
+        ASSERT_TRUE(showFractalInformation());
+        clearRow(1);
+        typeText("5");
+        if (escape)
+            press(CTextInput::keyEscape);
+        else
+            GlutMenu::textbox::key(CTextInput::keyEnter, 0, "Cancel");  // as a click on Cancel
+        EXPECT_EQ(currentTextInput, nullptr);
+        EXPECT_EQ(current().maxIters, 768);
+        EXPECT_EQ(outstanding(), 0);
+        EXPECT_TRUE(pendingFractals.empty());
+    }
+}
+
+TEST_F(FractalInfoDialog, EditedRowsReachTheRecord)
+{
+    ASSERT_TRUE(showFractalInformation());
+    clearRow(1);
+    typeText(" 1000abc");  // a blank, the digits, some letters
+    press(CTextInput::keyDown);  // Maximum size squared
+    press(CTextInput::keyDown);  // Minimum X
+    press(CTextInput::keyEnd);
+    for (int i = 0; i < 9; ++i)
+        press(CTextInput::keyBackspace);
+    typeText("-0.25");
+    press(CTextInput::keyUp);
+    press(CTextInput::keyUp);
+    press(CTextInput::keyUp);  // Name
+    press(CTextInput::keyHome);
+    typeText("X ");
+    GlutMenu::textbox::key(CTextInput::keyEnter, 0, "OK");
+
+    EXPECT_EQ(currentTextInput, nullptr);
+    EXPECT_EQ(current().maxIters, 1000);
+    EXPECT_EQ(current().xMin, -0.25L);
+    EXPECT_EQ(current().name, "X Mandelbrot");
+    EXPECT_EQ(pendingFractals.back().maxIters, 1000);
+    EXPECT_EQ(outstanding(), 2);
+}
+
+// Rows that the conversions reject: the dialog stays open, the record
+// (including the rows before the bad one) stays as it was, and the console
+// says which row is wrong.
+TEST_F(FractalInfoDialog, BadRowsAreReportedAndChangeNothing)
+{
+    struct Case {
+        int row;
+        const char* text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {1, "", "is not a whole number"},
+        {1, "-", "is not a whole number"},
+        {1, "99999999999", "is out of range"},
+        {1, "-3000000000", "is out of range"},
+        {3, "", "is not a number"},
+        {3, "abc", "is not a number"},
+        {8, ".", "is not a number"},
+        {2, "1e99999", "is out of range"},
+        {6, "-1E5000", "is out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(kRowLabels[c.row]) + " = \"" + c.text + "\"");
+        const FractalRecord before = current();
+        ASSERT_TRUE(showFractalInformation());
+        press(CTextInput::keyEnd);
+        typeText("Q");  // row 0 edited too, before the bad row
+        clearRow(c.row);
+        typeText(c.text);
+        testing::internal::CaptureStdout();
+        press(CTextInput::keyEnter);
+        const std::string out = testing::internal::GetCapturedStdout();
+
+        EXPECT_EQ(currentTextInput, &infoDialog) << "stays open for a fix";
+        const std::string message =
+            "Fractal information: \"" + kRowLabels[c.row] + "\" " + c.why;
+        EXPECT_NE(out.find(message), std::string::npos) << out;
+        EXPECT_EQ(current().name, before.name);
+        EXPECT_EQ(current().maxIters, before.maxIters);
+        EXPECT_EQ(current().xMin, before.xMin);
+        EXPECT_EQ(current().maxSizeSquared, before.maxSizeSquared);
+        EXPECT_EQ(outstanding(), 0);
+        EXPECT_TRUE(pendingFractals.empty());
+
+        press(CTextInput::keyEscape);
+        ASSERT_EQ(currentTextInput, nullptr);
+    }
+}
+
+TEST_F(FractalInfoDialog, NumberFormsTheConversionsAccept)
+{
+    std::vector<std::string> values = {"M", "-5", "0x1p-2", "  -3.5xyz", "inf", "1e-5000",
+                                       "2", "-0", "nan"};
+    ASSERT_TRUE(fractalInfoCallback("", kRowLabels, values, nullptr));
+    const FractalRecord& r = current();
+    EXPECT_EQ(r.maxIters, -5) << "stored as typed";
+    EXPECT_EQ(r.maxSizeSquared, 0.25L);
+    EXPECT_EQ(r.xMin, -3.5L);
+    EXPECT_TRUE(std::isinf(r.xMax));
+    EXPECT_LT(std::fabs(r.yMin), 1e-4900L);
+    EXPECT_EQ(r.yMax, 2.0L);
+    EXPECT_TRUE(std::signbit(r.cx));
+    EXPECT_TRUE(std::isnan(r.cy));
+}
+
+TEST_F(FractalInfoDialog, UnknownLabelsAreSkippedAndMismatchedRowsIgnored)
+{
+    ASSERT_TRUE(fractalInfoCallback("OK", {"Colour", "Cx"}, {"red", "0.5"}, nullptr));
+    EXPECT_EQ(current().cx, 0.5L);
+    EXPECT_EQ(outstanding(), 2);
+
+    ASSERT_TRUE(fractalInfoCallback("OK", {"Cx", "Cy"}, {"0.75"}, nullptr));
+    EXPECT_EQ(current().cx, 0.5L);
+    EXPECT_EQ(outstanding(), 2);
+}
+
+TEST_F(FractalInfoDialog, WithoutACurrentRecordNothingOpens)
+{
+    fractalList.clear();
+    currentFractal = -1;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(showFractalInformation());
+    EXPECT_TRUE(fractalInfoCallback("OK", kRowLabels, std::vector<std::string>(9, "1"), nullptr));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(currentTextInput, nullptr);
+    EXPECT_EQ(openTextInputs, 0);
+    EXPECT_NE(out.find("there is no current fractal"), std::string::npos);
+    EXPECT_EQ(outstanding(), 0);
+}
+
+TEST_F(FractalInfoDialog, HugeValuesAreFormattedWholeAndCutForTheField)
+{
+    const std::string text = formatLongDouble(1e4000L);
+    static char wide[6000];
+    std::snprintf(wide, sizeof wide, "%Lf", 1e4000L);
+    EXPECT_EQ(text, wide);
+    EXPECT_GT(text.size(), 4000u);
+    EXPECT_EQ(formatLongDouble(-0.0000004L), "-0.000000");
+    EXPECT_EQ(formatLongDouble(768.0L), "768.000000");
+
+    current().maxSizeSquared = 1e4000L;
+    ASSERT_TRUE(showFractalInformation());
+    EXPECT_EQ(infoDialog.entryValues[2], text.substr(0, 40));
+    testing::internal::CaptureStdout();
+    press(CTextInput::keyEnter);
+    testing::internal::GetCapturedStdout();
+    // The cut text is read back as the number it now shows.
+    EXPECT_EQ(current().maxSizeSquared, std::strtold(text.substr(0, 40).c_str(), nullptr));
+}
+
+}  // namespace
