@@ -1,6 +1,6 @@
 // Where the menus meet the modal text boxes: while a box is open it takes
 // every key and every left-button release, and it is drawn over the menus.
-// Until the text boxes exist no box is ever open.
+// The top box is `currentTextInput` (toolkit/text_input.h).
 #pragma once
 #include <string>
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/state.h"
+#include "glut_menu_fixture.h"
 #include "toolkit/glut_menu_textbox.h"
 #include "toolkit/text.h"
 #include "toolkit/text_input.h"
@@ -454,6 +455,34 @@ TEST_F(TextInputTest, ACallbackThatOpensAnotherBoxKeepsItOnTop)
     EXPECT_EQ(currentTextInput, &message);
     EXPECT_EQ(message.previous, nullptr);
     EXPECT_EQ(openTextInputs, 1);
+}
+
+TEST_F(TextInputTest, TheMenuBarRoutesEverythingToTheOpenBox)
+{
+    menutest::MenuTree menus;
+    CTextInput box;
+    openForm(box);
+    box.x = 100.5f;
+    box.boxWidth = 300.0f;
+    box.buttonWidth = 100.0f;
+    box.buttonRowY = 200.0f;
+    box.buttons = {"OK", "Cancel"};
+
+    EXPECT_TRUE(menus.key(CTextInput::keyDown));  // a form key, not a menu key
+    EXPECT_EQ(box.selectedEntry, 1);
+    EXPECT_TRUE(menus.click(menutest::itemCentre(menus.bar, 0)));  // "File" stays shut
+    EXPECT_FALSE(menus.bar.subMenuOpen);
+    int x0, y0, x1, y1;
+    box.GetButtonRect(1, x0, y0, x1, y1);  // the menus loaded the font: lineHeight moved
+    EXPECT_TRUE(menus.bar.MouseCallback(0, 1, x0 + 1, y0 + 1)) << "a press is swallowed";
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(menus.click({x0 + 1, y0 + 1}));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].button, "Cancel");
+    EXPECT_TRUE(menus.calls.empty()) << "no menu command ran";
+
+    EXPECT_TRUE(menus.key(CTextInput::keyEnter));  // the box is gone: the bar opens "File"
+    EXPECT_TRUE(menus.bar.subMenuOpen);
 }
 
 // ---- Measuring, centring and rescaling (real font) ----------------------------
