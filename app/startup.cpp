@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/device_choice.h"
 #include "app/frame_loop.h"
+#include "app/fractal_files.h"
 #include "app/fractal_list.h"
 #include "app/lifecycle_callbacks.h"
 #include "app/state.h"
@@ -67,6 +68,21 @@ void loadShaderEntryPointsIfPresent(bool& shadersAvailable)
     }
     zgl::loadShaderEntryPoints();
     shadersAvailable = true;
+}
+
+// Loads the set of --bench:. A set that cannot be loaded leaves nothing to
+// step through, so the benchmark is called off and the program starts as
+// without it.
+bool loadBenchmarkSet(const std::filesystem::path& benchFile)
+{
+    if (loadFractals(benchFile))
+        return true;
+    std::cout << "Benchmark cancelled: no fractal set to run" << std::endl;
+    benchmarkMode = false;
+    animating = false;
+    stepDirection = 0;
+    syncMode = false;
+    return false;
 }
 
 }  // namespace
@@ -179,8 +195,8 @@ int zentropMain(int argc, char** argv)
 
     // 19. Menus.
 
-    // 20. First fractal set: the benchmark file fills it instead when given.
-    if (!benchmarkMode)
+    // 20. First fractal set: the benchmark file, or the catalogue's Mandelbrot.
+    if (!benchmarkMode || !loadBenchmarkSet(benchFile))
         addBuiltInFractal(0, 0);
 
     // 21. OpenCL thread.

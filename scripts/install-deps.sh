@@ -9,7 +9,7 @@ PACKAGES=(
   libgl1-mesa-dri libx11-dev libxrandr-dev
   xvfb xauth xdotool x11-utils imagemagick
   ocl-icd-opencl-dev ocl-icd-libopencl1 opencl-headers pocl-opencl-icd clinfo
-  fonts-sil-charis
+  fonts-sil-charis zenity
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

@@ -1,0 +1,51 @@
+// Fractal set files: loading a set into the fractal list, saving the list,
+// and the open and save dialogs behind "Load from disk", "Save to disk" and
+// "Benchmark From File". Main thread only.
+//
+// A load either replaces the whole list with the file's records or changes
+// nothing; a save either puts a complete file in place or leaves any file
+// already at the path untouched.
+#pragma once
+#include <filesystem>
+#include <iosfwd>
+
+namespace platform {
+class FileDialog;
+}
+
+// Reads the set file. When it is readable and holds a complete, sound set:
+// replaces fractalList, makes record 0 current, applies and queues it,
+// requests one frame and returns true. Otherwise writes why to the console
+// and returns false with the list, the queue and the frame count unchanged.
+bool loadFractals(const std::filesystem::path& path);
+bool loadFractals(const std::filesystem::path& path, std::ostream& console);
+
+// Writes the whole fractal list as version 1 (.frac, doubles) or 2 (.frac2,
+// x87 extended); any other version counts as 1. The file is written beside
+// the target and renamed over it only when complete. Returns false, with
+// "Could not write to disk", when anything fails.
+bool saveFractals(const std::filesystem::path& path, int version);
+bool saveFractals(const std::filesystem::path& path, int version, std::ostream& console);
+
+// The file a save writes first, in the target's folder.
+std::filesystem::path temporarySavePath(const std::filesystem::path& path);
+
+// "Load from disk": asks for a file and loads it; on success the file
+// becomes currentFileName and the window title shows it. Returns whether a
+// set was loaded (false also when the dialog was cancelled).
+bool loadFractalsDialog();
+
+// "Save to disk": asks for a file name, pre-filled with lastSavePath, and
+// saves the list (".frac2" saves version 2, anything else version 1; a name
+// without extension gets ".FRAC"). The chosen path becomes lastSavePath; on
+// success also currentFileName, and the title shows it. Returns whether the
+// set was saved.
+bool saveFractalsDialog();
+
+// The dialog used by the two functions above; null restores the system's
+// own. For tests.
+void setFractalFileDialog(platform::FileDialog* dialog);
+
+// Adds ".FRAC" to a path without an extension, as the save dialog's
+// default extension does.
+std::filesystem::path withDefaultFracExtension(const std::filesystem::path& path);

@@ -1,0 +1,83 @@
+// The open and save dialogs for fractal set files.
+#include <GLFW/glfw3.h>
+
+#include "app/fractal_files.h"
+#include "app/fractal_files_format.h"
+#include "app/state.h"
+#include "display/window_title.h"
+#include "platform/file_dialog.h"
+
+namespace {
+
+platform::FileDialog* dialogOverride = nullptr;
+
+platform::FileDialog& dialog()
+{
+    return dialogOverride ? *dialogOverride : platform::systemFileDialog();
+}
+
+std::vector<platform::FileFilter> fractalFilters()
+{
+    return {{"fractals (*.frac, *.frac2)", "*.frac;*.frac2"},
+            {"fractals (*.frac2)", "*.frac2"},
+            {"version 1 fractals (*.frac)", "*.frac"},
+            {"all files (*.*)", "*.*"}};
+}
+
+void showFileInTitle(const std::filesystem::path& path)
+{
+    currentFileName = path;
+    const std::string title = makeWindowTitle();
+    if (mainWindow)
+        glfwSetWindowTitle(mainWindow, title.c_str());
+}
+
+}  // namespace
+
+void setFractalFileDialog(platform::FileDialog* replacement)
+{
+    dialogOverride = replacement;
+}
+
+std::filesystem::path withDefaultFracExtension(const std::filesystem::path& path)
+{
+    if (!path.has_filename() || path.has_extension())
+        return path;
+    std::filesystem::path withExtension = path;
+    withExtension += ".FRAC";
+    return withExtension;
+}
+
+bool loadFractalsDialog()
+{
+    platform::FileDialogRequest request;
+    request.title = "Load fractals";
+    request.filters = fractalFilters();
+    const auto chosen = dialog().choose(request);
+    if (!chosen)
+        return false;
+    // A file that did not load leaves the list, and so the title, as it was.
+    if (!loadFractals(*chosen))
+        return false;
+    showFileInTitle(*chosen);
+    return true;
+}
+
+bool saveFractalsDialog()
+{
+    platform::FileDialogRequest request;
+    request.save = true;
+    request.title = "Select Fractal File";
+    request.suggestedName = lastSavePath;
+    request.filters = fractalFilters();
+    request.overwritePrompt = true;
+    const auto chosen = dialog().choose(request);
+    if (!chosen)
+        return false;
+    lastSavePath = withDefaultFracExtension(*chosen);
+    // The title names only a file that holds the set.
+    if (!saveFractals(lastSavePath, saveVersionForPath(lastSavePath)))
+        return false;
+    showFileInTitle(lastSavePath);
+    return true;
+}

@@ -1,0 +1,38 @@
+// Modal open and save dialogs for files. The system's dialog is replaceable
+// through the FileDialog interface, so callers can be tested without one.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct FileFilter {
+    std::string label;     // e.g. "fractals (*.frac, *.frac2)"
+    std::string patterns;  // ';'-separated, e.g. "*.frac;*.frac2"
+};
+
+struct FileDialogRequest {
+    bool save = false;                    // save dialog; otherwise open
+    std::string title;
+    std::filesystem::path suggestedName;  // pre-filled name (save)
+    std::vector<FileFilter> filters;      // the first is selected
+    bool overwritePrompt = false;         // ask before replacing a file (save)
+};
+
+class FileDialog {
+public:
+    virtual ~FileDialog() = default;
+    // Blocks until the user chooses; the chosen path, or nullopt when the
+    // user cancelled or no dialog could be shown (the reason is printed).
+    virtual std::optional<std::filesystem::path> choose(const FileDialogRequest& request) = 0;
+};
+
+// The desktop's dialog (zenity on Linux).
+FileDialog& systemFileDialog();
+
+// The zenity command line for a request, program name first.
+std::vector<std::string> zenityCommand(const FileDialogRequest& request);
+
+}  // namespace platform

@@ -1,0 +1,125 @@
+// File dialogs through zenity. When zenity is not installed no dialog can be
+// shown: the request counts as cancelled and a line says why.
+#include "platform/file_dialog.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+// "*.frac;*.frac2" -> "*.frac *.frac2", zenity's separator.
+std::string zenityPatterns(const std::string& patterns)
+{
+    std::string out = patterns;
+    for (char& c : out)
+        if (c == ';')
+            c = ' ';
+    return out;
+}
+
+// Runs the command with its standard output captured; standard error is
+// discarded (GTK's warnings). Returns the exit status, or -1 with `spawnError`
+// set when the program could not be started.
+int runCaptured(const std::vector<std::string>& command, std::string& output, int& spawnError)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        spawnError = errno;
+        return -1;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    std::vector<char*> argv;
+    for (const std::string& a : command)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = -1;
+    spawnError = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawnError != 0) {
+        close(fds[0]);
+        return -1;
+    }
+
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n > 0)
+            output.append(buffer, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    close(fds[0]);
+
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class ZenityDialog : public FileDialog {
+public:
+    std::optional<std::filesystem::path> choose(const FileDialogRequest& request) override
+    {
+        std::string output;
+        int spawnError = 0;
+        const int status = runCaptured(zenityCommand(request), output, spawnError);
+        if (spawnError != 0) {
+            std::cout << "Could not show the file dialog: zenity is not available ("
+                      << std::strerror(spawnError) << ")" << std::endl;
+            return std::nullopt;
+        }
+        // 0: chosen; 1: cancelled or closed; anything else: zenity failed.
+        if (status != 0) {
+            if (status != 1)
+                std::cout << "The file dialog failed (zenity exit status " << status << ")"
+                          << std::endl;
+            return std::nullopt;
+        }
+        if (!output.empty() && output.back() == '\n')
+            output.pop_back();
+        if (output.empty())
+            return std::nullopt;
+        return std::filesystem::path(output);
+    }
+};
+
+}  // namespace
+
+std::vector<std::string> zenityCommand(const FileDialogRequest& request)
+{
+    std::vector<std::string> command{"zenity", "--file-selection", "--title=" + request.title};
+    if (request.save) {
+        command.push_back("--save");
+        if (request.overwritePrompt)
+            command.push_back("--confirm-overwrite");
+        if (!request.suggestedName.empty())
+            command.push_back("--filename=" + request.suggestedName.string());
+    }
+    for (const FileFilter& f : request.filters)
+        command.push_back("--file-filter=" + f.label + " | " + zenityPatterns(f.patterns));
+    return command;
+}
+
+FileDialog& systemFileDialog()
+{
+    static ZenityDialog dialog;
+    return dialog;
+}
+
+}  // namespace platform
