@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -74,6 +75,15 @@ bool replaceFile(const std::filesystem::path& path, const FileBytes& bytes, std:
     return true;
 }
 
+// Every floating-point field stays finite when rounded to double.
+bool fitsVersion1(const FractalRecord& r)
+{
+    for (long double v : {r.xMax, r.xMin, r.yMax, r.yMin, r.cx, r.cy, r.maxSizeSquared})
+        if (!std::isfinite(static_cast<double>(v)))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 std::filesystem::path temporarySavePath(const std::filesystem::path& path)
@@ -136,9 +146,15 @@ bool saveFractals(const std::filesystem::path& path, int version, std::ostream& 
     {
         std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
         for (std::size_t i = 0; i < fractalList.size(); ++i) {
-            // Such a name could not be read back.
+            // Such records could not be read back.
             if (fractalList[i].name.size() > maxStoredNameLength) {
                 console << "Could not write to disk: the name of fractal " << i << " is too long"
+                        << std::endl;
+                return false;
+            }
+            if (version != 2 && !fitsVersion1(fractalList[i])) {
+                console << "Could not write to disk: fractal " << i
+                        << " holds a value too large for a version 1 file (save it as .frac2)"
                         << std::endl;
                 return false;
             }
