@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <system_error>
 
 #include "app/state.h"
 #include "platform/fatal_exit.h"
@@ -122,7 +123,15 @@ std::optional<int> parseArguments(int argc, char** argv, bool* precisionForced,
             syncMode = true;
             // File names are taken as the bytes given: every name the
             // system accepts is a usable path, so the conversion cannot fail.
+            // A relative name is fixed now, against the folder the program
+            // was started in: start-up later moves to the executable's folder.
             *benchFile = platform::utf8ToPath(valueAfter(arg, "--bench:"));
+            std::error_code ec;
+            if (!benchFile->empty() && benchFile->is_relative()) {
+                std::filesystem::path absolute = std::filesystem::absolute(*benchFile, ec);
+                if (!ec)
+                    *benchFile = std::move(absolute);
+            }
         } else if (contains(arg, "--single")) {
             useDouble = false;
             *precisionForced = true;

@@ -217,11 +217,13 @@ TEST_F(CommandLine, EachOptionWritesItsSettingsAndLines)
 
 TEST_F(CommandLine, BenchFileIsTheRestOfTheArgument)
 {
-    EXPECT_EQ(parse({"--bench:sets/deep zoom.frac2"}).benchFile, "sets/deep zoom.frac2");
+    // A relative name is taken from the folder the program starts in.
+    const auto here = std::filesystem::current_path();
+    EXPECT_EQ(parse({"--bench:sets/deep zoom.frac2"}).benchFile, here / "sets/deep zoom.frac2");
     EXPECT_EQ(parse({"--bench:/tmp/\xc3\xa9t\xc3\xa9.frac"}).benchFile, "/tmp/\xc3\xa9t\xc3\xa9.frac");
     // The value starts eight characters into the element, wherever the
     // option text was found.
-    EXPECT_EQ(parse({"x--bench:abc.frac"}).benchFile, ":abc.frac");
+    EXPECT_EQ(parse({"x--bench:abc.frac"}).benchFile, here / ":abc.frac");
     EXPECT_EQ(parse({"--bench:"}).benchFile, "");
     EXPECT_TRUE(benchmarkMode);
 }

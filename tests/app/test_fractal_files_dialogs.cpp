@@ -1,0 +1,300 @@
+// The load and save dialogs through a stand-in for the desktop's dialog:
+// what they ask, what a cancel leaves, which version a name saves, and the
+// file name in the title. Also the zenity command they become.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/fractal_files.h"
+#include "app/fractal_files_format.h"
+#include "app/state.h"
+#include "platform/file_dialog.h"
+
+namespace {
+
+class FakeDialog : public platform::FileDialog {
+public:
+    std::optional<std::filesystem::path> answer;
+    std::vector<platform::FileDialogRequest> requests;
+
+    std::optional<std::filesystem::path> choose(const platform::FileDialogRequest& request) override
+    {
+        requests.push_back(request);
+        return answer;
+    }
+};
+
+// Captures standard output for the life of the object.
+class CoutCapture {
+public:
+    CoutCapture() : old_(std::cout.rdbuf(buffer_.rdbuf())) {}
+    ~CoutCapture() { std::cout.rdbuf(old_); }
+    std::string text() const { return buffer_.str(); }
+
+private:
+    std::ostringstream buffer_;
+    std::streambuf* old_;
+};
+
+FractalRecord record(const std::string& name, int id)
+{
+    FractalRecord r;
+    r.xMax = 2;
+    r.xMin = -2;
+    r.yMax = 1.5;
+    r.yMin = -1.5;
+    r.maxIters = 64;
+    r.maxSizeSquared = 4;
+    r.name = name;
+    r.id = id;
+    return r;
+}
+
+std::string lastTwoBytes(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::string s(std::istreambuf_iterator<char>(in), {});
+    return s.size() >= 2 ? s.substr(s.size() - 2) : s;
+}
+
+class FractalFileDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = std::filesystem::temp_directory_path() /
+              ("zentrop-dialogs-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        setFractalFileDialog(&dialog);
+        reset();
+        fractalList = {record("A", 1), record("B", 2)};
+        currentFractal = 1;
+    }
+    void TearDown() override
+    {
+        setFractalFileDialog(nullptr);
+        reset();
+        std::filesystem::remove_all(dir);
+    }
+    static void reset()
+    {
+        fractalList.clear();
+        currentFractal = -1;
+        liveFractal = FractalRecord{};
+        pendingFractals.clear();
+        framesOutstanding = 1;
+        currentFileName.clear();
+        lastSavePath = "Fractal1";
+    }
+
+    FakeDialog dialog;
+    std::filesystem::path dir;
+};
+
+const std::vector<std::pair<std::string, std::string>> expectedFilters = {
+    {"fractals (*.frac, *.frac2)", "*.frac;*.frac2"},
+    {"fractals (*.frac2)", "*.frac2"},
+    {"version 1 fractals (*.frac)", "*.frac"},
+    {"all files (*.*)", "*.*"}};
+
+void expectFilters(const platform::FileDialogRequest& r)
+{
+    ASSERT_EQ(r.filters.size(), expectedFilters.size());
+    for (std::size_t i = 0; i < expectedFilters.size(); ++i) {
+        EXPECT_EQ(r.filters[i].label, expectedFilters[i].first);
+        EXPECT_EQ(r.filters[i].patterns, expectedFilters[i].second);
+    }
+}
+
+}  // namespace
+
+TEST_F(FractalFileDialogs, CancellingChangesNothing)
+{
+    CoutCapture out;
+    EXPECT_FALSE(loadFractalsDialog());
+    EXPECT_FALSE(saveFractalsDialog());
+    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(dialog.requests.size(), 2u);
+    EXPECT_EQ(fractalList.size(), 2u);
+    EXPECT_EQ(currentFractal, 1);
+    EXPECT_TRUE(pendingFractals.empty());
+    EXPECT_EQ(framesOutstanding, 1);
+    EXPECT_TRUE(currentFileName.empty());
+    EXPECT_EQ(lastSavePath, "Fractal1");
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+TEST_F(FractalFileDialogs, SaveOffersTheLastPathAndPicksTheVersionByName)
+{
+    struct Case {
+        std::string typed;
+        std::string savedAs;
+        bool version2;
+    };
+    const Case cases[] = {
+        {"deep.frac2", "deep.frac2", true},
+        {"deep.FRAC2", "deep.FRAC2", false},
+        {"plain", "plain.FRAC", false},
+        {"old.frac", "old.frac", false},
+    };
+    std::filesystem::path offered = "Fractal1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialog.answer = dir / c.typed;
+        CoutCapture out;
+        EXPECT_TRUE(saveFractalsDialog());
+        const platform::FileDialogRequest& r = dialog.requests.back();
+        EXPECT_TRUE(r.save);
+        EXPECT_TRUE(r.overwritePrompt);
+        EXPECT_EQ(r.title, "Select Fractal File");
+        EXPECT_EQ(r.suggestedName, offered);
+        expectFilters(r);
+
+        const auto saved = dir / c.savedAs;
+        EXPECT_EQ(lastSavePath, saved);
+        EXPECT_EQ(currentFileName, saved);
+        EXPECT_EQ(lastTwoBytes(saved) == "v2", c.version2);
+        EXPECT_EQ(out.text(), "Saved fractal 0\nSaved fractal 1\n");
+        offered = saved;
+    }
+}
+
+TEST_F(FractalFileDialogs, FailedSaveKeepsTheChosenPathButNotTheTitle)
+{
+    dialog.answer = dir / "missing folder" / "x.frac";
+    CoutCapture out;
+    EXPECT_FALSE(saveFractalsDialog());
+    EXPECT_EQ(lastSavePath, dir / "missing folder" / "x.frac");
+    EXPECT_TRUE(currentFileName.empty());
+    EXPECT_EQ(out.text().rfind("Could not write to disk", 0), 0u) << out.text();
+}
+
+TEST_F(FractalFileDialogs, LoadAsksForASetAndNamesItInTheTitle)
+{
+    const auto path = dir / "set.frac2";
+    {
+        std::ofstream f(path, std::ios::binary);
+        const FileBytes bytes = encodeFractalSet({record("X", 7), record("Y", 8), record("Z", 9)}, 2);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    dialog.answer = path;
+    {
+        CoutCapture out;
+        EXPECT_TRUE(loadFractalsDialog());
+        EXPECT_NE(out.text().find("Loaded  3 fractals.\n"), std::string::npos) << out.text();
+    }
+    const platform::FileDialogRequest& r = dialog.requests.back();
+    EXPECT_FALSE(r.save);
+    EXPECT_EQ(r.title, "Load fractals");
+    expectFilters(r);
+    ASSERT_EQ(fractalList.size(), 3u);
+    EXPECT_EQ(currentFractal, 0);
+    EXPECT_EQ(currentFileName, path);
+
+    // A file that does not load leaves the list and the file name alone.
+    dialog.answer = dir / "nothing here.frac";
+    CoutCapture out;
+    EXPECT_FALSE(loadFractalsDialog());
+    EXPECT_EQ(out.text(), "Could not read from disk\n");
+    EXPECT_EQ(fractalList.size(), 3u);
+    EXPECT_EQ(currentFileName, path);
+}
+
+TEST(FileDialogCommand, ZenityGetsTitleNameFiltersAndOverwritePrompt)
+{
+    platform::FileDialogRequest save;
+    save.save = true;
+    save.title = "Select Fractal File";
+    save.suggestedName = "/home/u/Fractal1";
+    save.overwritePrompt = true;
+    save.filters = {{"fractals (*.frac, *.frac2)", "*.frac;*.frac2"}, {"all files (*.*)", "*.*"}};
+    EXPECT_EQ(platform::zenityCommand(save),
+              (std::vector<std::string>{"zenity", "--file-selection", "--title=Select Fractal File",
+                                        "--save", "--confirm-overwrite", "--filename=/home/u/Fractal1",
+                                        "--file-filter=fractals (*.frac, *.frac2) | *.frac *.frac2",
+                                        "--file-filter=all files (*.*) | *.*"}));
+
+    platform::FileDialogRequest open;
+    open.title = "Load fractals";
+    EXPECT_EQ(platform::zenityCommand(open),
+              (std::vector<std::string>{"zenity", "--file-selection", "--title=Load fractals"}));
+}
+
+namespace {
+
+// Puts a folder first on PATH for the life of the object.
+class PathOverride {
+public:
+    explicit PathOverride(const std::filesystem::path& folder)
+    {
+        const char* old = getenv("PATH");
+        had_ = old != nullptr;
+        if (had_)
+            old_ = old;
+        setenv("PATH", folder.c_str(), 1);
+    }
+    ~PathOverride()
+    {
+        if (had_)
+            setenv("PATH", old_.c_str(), 1);
+        else
+            unsetenv("PATH");
+    }
+
+private:
+    bool had_ = false;
+    std::string old_;
+};
+
+void writeScript(const std::filesystem::path& path, const std::string& body)
+{
+    {
+        std::ofstream f(path);
+        f << "#!/bin/sh\n" << body;
+    }
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+}  // namespace
+
+// The system dialog runs whatever "zenity" is first on PATH; stand-in
+// scripts answer as zenity does: the path and status 0, or status 1 on
+// cancel.
+TEST(SystemFileDialog, ReadsZenitysAnswerAndReportsAMissingProgram)
+{
+    const auto bin = std::filesystem::temp_directory_path() /
+                     ("zentrop-zenity-" + std::to_string(getpid()));
+    std::filesystem::remove_all(bin);
+    std::filesystem::create_directories(bin);
+    platform::FileDialogRequest request;
+    request.save = true;
+    request.title = "Select Fractal File";
+    request.suggestedName = "Fractal1";
+    {
+        PathOverride path(bin);
+        writeScript(bin / "zenity", "echo \"/chosen/dir/my set.frac2\"\necho warning >&2\nexit 0\n");
+        CoutCapture out;
+        EXPECT_EQ(platform::systemFileDialog().choose(request),
+                  std::filesystem::path("/chosen/dir/my set.frac2"));
+
+        writeScript(bin / "zenity", "exit 1\n");
+        EXPECT_EQ(platform::systemFileDialog().choose(request), std::nullopt);
+        EXPECT_EQ(out.text(), "");
+
+        writeScript(bin / "zenity", "exit 5\n");
+        EXPECT_EQ(platform::systemFileDialog().choose(request), std::nullopt);
+        EXPECT_EQ(out.text(), "The file dialog failed (zenity exit status 5)\n");
+
+        std::filesystem::remove(bin / "zenity");
+        EXPECT_EQ(platform::systemFileDialog().choose(request), std::nullopt);
+        EXPECT_NE(out.text().find("Could not show the file dialog: zenity is not available"),
+                  std::string::npos)
+            << out.text();
+    }
+    std::filesystem::remove_all(bin);
+}
