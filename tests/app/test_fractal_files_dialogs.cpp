@@ -71,6 +71,8 @@ protected:
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         setFractalFileDialog(&dialog);
+        // The title builder rewrites tenBitColour from the (absent) context.
+        savedTenBit = tenBitColour;
         reset();
         fractalList = {record("A", 1), record("B", 2)};
         currentFractal = 1;
@@ -78,6 +80,7 @@ protected:
     void TearDown() override
     {
         setFractalFileDialog(nullptr);
+        tenBitColour = savedTenBit;
         reset();
         std::filesystem::remove_all(dir);
     }
@@ -94,6 +97,7 @@ protected:
 
     FakeDialog dialog;
     std::filesystem::path dir;
+    bool savedTenBit = true;
 };
 
 const std::vector<std::pair<std::string, std::string>> expectedFilters = {
