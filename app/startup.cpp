@@ -13,12 +13,14 @@
 #include "app/frame_loop.h"
 #include "app/fractal_files.h"
 #include "app/fractal_list.h"
+#include "app/input_callbacks.h"
 #include "app/lifecycle_callbacks.h"
 #include "app/state.h"
 #include "compute/compute_thread.h"
 #include "compute/cpu_threads.h"
 #include "display/gl_extensions.h"
 #include "display/palette.h"
+#include "display/reshape.h"
 #include "display/window_title.h"
 #include "platform/fatal_exit.h"
 #include "toolkit/message_overlay.h"
@@ -210,7 +212,12 @@ int zentropMain(int argc, char** argv)
     }
 
     // 24. Callbacks.
+    glfwSetKeyCallback(mainWindow, keyCallback);
+    glfwSetMouseButtonCallback(mainWindow, mouseButtonCallback);
+    glfwSetWindowSizeCallback(mainWindow, reshapeCallback);
+    glfwSetCursorPosCallback(mainWindow, cursorPosCallback);
     glfwSetWindowCloseCallback(mainWindow, windowCloseCallback);
+    glfwSetScrollCallback(mainWindow, scrollCallback);
     glfwSwapInterval(1);
 
     // 25. Final title from the real colour depth.

@@ -181,6 +181,11 @@ bool zoomMode = false;
 int selectionX0 = 0, selectionY0 = 0, selectionX1 = 0, selectionY1 = 0;
 bool selectionVisible = false;
 bool recomputeRequested = false;
+bool dragging = false;
+bool trackCursor = false;
+int dragStartX = 0, dragStartY = 0;
+int dragEndX = 0, dragEndY = 0;
+int scrollAccumulator = 0;
 
 std::int64_t savedCLDeviceIndex = -1;
 bool savedInteropAllowed = true;

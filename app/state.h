@@ -101,6 +101,12 @@ extern bool zoomMode;
 extern int selectionX0, selectionY0, selectionX1, selectionY1;
 extern bool selectionVisible;
 extern bool recomputeRequested;
+// Private to the input callbacks (app/input_callbacks.h).
+extern bool dragging;               // left button pressed in zoom mode, not yet released
+extern bool trackCursor;            // cursor moves the rectangle's second corner
+extern int dragStartX, dragStartY;  // press point
+extern int dragEndX, dragEndY;      // release point
+extern int scrollAccumulator;       // wheel steps since the last step through the list
 
 // Saved at a benchmark's start from the menu, compared at its end.
 extern std::int64_t savedCLDeviceIndex;

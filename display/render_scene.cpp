@@ -8,6 +8,7 @@
 #include <iostream>
 #include <mutex>
 
+#include "app/input_callbacks.h"
 #include "app/state.h"
 #include "compute/compute_frame.h"
 #include "compute/frame_buffer_pool.h"
@@ -160,6 +161,7 @@ void renderScene()
     drawMessagePanels();
 
     glfwSwapBuffers(mainWindow);
-    // The scroll callback, which unregisters itself after each wheel step,
-    // is registered again here once the input callbacks exist.
+    // The scroll callback unregisters itself after each wheel step, so the
+    // wheel moves at most one record per displayed frame.
+    glfwSetScrollCallback(mainWindow, scrollCallback);
 }

@@ -1,0 +1,69 @@
+// The main window's input callbacks: keys, mouse buttons, the cursor and
+// the wheel. They feed the menu bar (which sees every mouse event first and
+// every key released without Shift), step through the fractal list with
+// Shift chords and the wheel, and capture the mouse zoom rectangle once
+// "Zoom" has armed `zoomMode`. All run on the main thread inside event
+// polling; the only state shared with another thread is `framesOutstanding`,
+// always written under `framesOutstandingMutex`.
+//
+// Positions: GLFW reports the cursor in screen coordinates, which differ
+// from framebuffer pixels on a scaled (HiDPI) display. Every position is
+// turned into framebuffer pixels first (the units of the widget space and of
+// the framebuffer size the zoom maps through), truncated toward zero; on an
+// unscaled display that is the cursor position itself.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+struct GLFWwindow;
+
+// ---- GLFW callbacks (registered by start-up) ------------------------------
+void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
+void mouseButtonCallback(GLFWwindow* window, int button, int action, int mods);
+void cursorPosCallback(GLFWwindow* window, double x, double y);
+// Unregisters itself after each step; the frame drawing registers it again
+// after every buffer swap, so the wheel moves at most one record per frame.
+void scrollCallback(GLFWwindow* window, double xOffset, double yOffset);
+
+// ---- The pieces the callbacks are made of -----------------------------------
+struct PixelPoint {
+    int x, y;
+    bool operator==(const PixelPoint&) const = default;
+};
+
+struct WindowSizes {
+    int windowWidth = 0, windowHeight = 0;            // screen coordinates
+    int framebufferWidth = 0, framebufferHeight = 0;  // pixels
+};
+
+// The sizes of a window; all zero for a null window.
+WindowSizes windowSizes(GLFWwindow* window);
+
+// A cursor position in framebuffer pixels, truncated toward zero. Without a
+// usable size (null or minimized window) the position is taken as it is.
+// Positions beyond the int range are clamped; a non-finite one reads as 0.
+PixelPoint cursorToPixels(double x, double y, const WindowSizes& sizes);
+
+// Whole wheel steps of one offset: truncated toward zero, non-finite as 0,
+// clamped so that summing them cannot overflow.
+int wheelSteps(double offset);
+
+// The rectangle between two points (framebuffer pixels) in image pixels, in
+// the order y minimum, y maximum, x minimum, x maximum; each bound is the
+// point's coordinate times image size / framebuffer size in single
+// precision. None for a framebuffer without area.
+std::optional<std::array<long double, 4>> selectionInImagePixels(
+    PixelPoint a, PixelPoint b, std::uint64_t imageWidth, std::uint64_t imageHeight,
+    int framebufferWidth, int framebufferHeight);
+
+// The mouse-button callback once the cursor position and the framebuffer
+// size of the event's window are known: the menu bar first, then the zoom
+// drag.
+void handleMouseButton(int button, int action, PixelPoint at, int framebufferWidth,
+                       int framebufferHeight);
+
+// The cursor callback at a known position: moves the rectangle's second
+// corner while a drag is tracked in zoom mode, holding frames at 0.
+void handleCursorMove(PixelPoint at);

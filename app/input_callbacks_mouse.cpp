@@ -1,0 +1,104 @@
+// Mouse buttons and the cursor: clicks go to the menu bar first; in zoom
+// mode a left-button drag marks the rectangle of an animated zoom.
+#include <GLFW/glfw3.h>
+
+#include <mutex>
+
+#include "app/input_callbacks.h"
+#include "app/state.h"
+
+namespace {
+
+void startDrag(PixelPoint at)
+{
+    // A press stops any running animation (zoom, cycling, benchmark).
+    zoomRunning = false;
+    animating = false;
+    dragStartX = selectionX0 = at.x;
+    dragStartY = selectionY0 = at.y;
+    selectionX1 = at.x;
+    dragging = true;
+    selectionVisible = false;  // shown from the first cursor move on
+    trackCursor = true;
+}
+
+void showMenuBar()
+{
+    menuBar.visible = true;
+    menuBar.itemChosen = false;
+    menuBar.openItem = -1;
+    menuBar.highlightedItem = 0;
+}
+
+void endDrag(PixelPoint at, int framebufferWidth, int framebufferHeight)
+{
+    dragging = false;
+    dragEndX = selectionX1 = at.x;
+    dragEndY = selectionY1 = at.y;
+
+    // A release on the press point, or on its row or column, encloses no
+    // area: no zoom, and zoom mode stays armed with the cursor tracked.
+    // The same holds while the window has no framebuffer to map through.
+    if (at.x == selectionX0 || at.y == selectionY0)
+        return;
+    const auto taken = selectionInImagePixels({dragStartX, dragStartY}, {dragEndX, dragEndY},
+                                              imageWidth, imageHeight, framebufferWidth,
+                                              framebufferHeight);
+    if (!taken)
+        return;
+
+    selectionVisible = false;
+    zoomMode = false;
+    for (int i = 0; i < 4; ++i)
+        selection[i] = (*taken)[static_cast<std::size_t>(i)];
+    trackCursor = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+        framesOutstanding += 1;
+    }
+    animating = true;  // the stepper zooms onto `selection`
+    showMenuBar();
+}
+
+}  // namespace
+
+void handleMouseButton(int button, int action, PixelPoint at, int framebufferWidth,
+                       int framebufferHeight)
+{
+    if (menuBar.MouseCallback(button, action, at.x, at.y))
+        return;
+    if (dragging) {
+        if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_RELEASE)
+            endDrag(at, framebufferWidth, framebufferHeight);
+        return;
+    }
+    if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS && zoomMode)
+        startDrag(at);
+}
+
+void handleCursorMove(PixelPoint at)
+{
+    if (!trackCursor || !zoomMode)
+        return;
+    selectionVisible = true;
+    selectionX1 = at.x;
+    selectionY1 = at.y;
+    // No frame is computed while the rectangle is being drawn.
+    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+    framesOutstanding = 0;
+}
+
+void mouseButtonCallback(GLFWwindow* window, int button, int action, int)
+{
+    double x = 0.0, y = 0.0;
+    if (mainWindow)
+        glfwGetCursorPos(mainWindow, &x, &y);
+    const PixelPoint at = cursorToPixels(x, y, windowSizes(mainWindow));
+    const WindowSizes event = windowSizes(window);
+    handleMouseButton(button, action, at, event.framebufferWidth, event.framebufferHeight);
+}
+
+void cursorPosCallback(GLFWwindow* window, double x, double y)
+{
+    handleCursorMove(cursorToPixels(x, y, windowSizes(window)));
+}

@@ -1,0 +1,67 @@
+#include "display/reshape.h"
+
+#include <GL/gl.h>
+#include <GLFW/glfw3.h>
+
+#include <iostream>
+
+#include "app/state.h"
+#include "toolkit/message_overlay.h"
+#include "toolkit/text.h"
+
+namespace {
+
+void rescaleWidgets(int width, int height)
+{
+    const float fx = static_cast<float>(width) / screenWidth;
+    const float fy = static_cast<float>(height) / screenHeight;
+    std::cout << "Reshaping to " << width << "x" << height << std::endl;
+    std::cout << "Reshapng factors " << fx << ", " << fy << std::endl;
+    std::cout << "old (x,y) =  " << menuBar.x << " " << menuBar.y << std::endl;
+    std::cout << "new (x,y) =  " << menuBar.x * fx << " " << menuBar.y * fy << std::endl;
+
+    setWidgetSpace(width, height);
+    std::cout << "scale " << scaleX << ", " << scaleY << std::endl;
+
+    // The previous font stays when the file can no longer be loaded, so the
+    // widgets keep drawing text (at the new size).
+    if (!createFont(menuBar.fontFile))
+        std::cout << "Could not load font " << fontFolder << menuBar.fontFile
+                  << "; keeping the previous font" << std::endl;
+    menuBar.padX = 0.0f;
+    menuBar.padY = 0.0f;
+    updateFontScales();
+    std::cout << "font scale " << fontScaleX << ", " << fontScaleY << std::endl;
+
+    menuBar.x *= fx;
+    menuBar.y *= fy;
+    menuBar.Layout();
+    // An open text box is rescaled here once the text boxes exist.
+}
+
+}  // namespace
+
+void reshapeFramebuffer(GLFWwindow* window, int width, int height)
+{
+    glViewport(0, 0, width, height);
+    menuBar.window = window;
+    setWorkingDirectory();
+    std::cout << "Reshape callback" << std::endl;
+
+    // A minimized window has no size to scale by.
+    if (width > 0 && height > 0)
+        rescaleWidgets(width, height);
+
+    if (statusOverlay) {
+        statusOverlay->x = 0.6f * static_cast<float>(width);
+        statusOverlay->y = 0.3f * static_cast<float>(height);
+    }
+}
+
+void reshapeCallback(GLFWwindow* window, int, int)
+{
+    int width = 0, height = 0;
+    if (window)
+        glfwGetFramebufferSize(window, &width, &height);
+    reshapeFramebuffer(window, width, height);
+}
