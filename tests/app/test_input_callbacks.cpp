@@ -5,9 +5,13 @@
 
 #include <GLFW/glfw3.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/fractal_catalogue.h"
@@ -343,6 +347,44 @@ TEST(InputGeometry, TheSelectionIsMappedInSinglePrecision)
 
     EXPECT_FALSE(selectionInImagePixels({1, 1}, {2, 2}, 2048, 2048, 0, 768));
     EXPECT_FALSE(selectionInImagePixels({1, 1}, {2, 2}, 2048, 2048, 1024, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// The dispatcher counts frames down on its own thread while the main thread
+// drags: every access goes through framesOutstandingMutex.
+TEST(InputThreads, DragHoldsFramesWhileTheDispatcherCounts)
+{
+    zoomMode = true;
+    framesOutstanding = 0;
+    handleMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, {10, 10}, 1024, 1024);
+    std::atomic<bool> done{false};
+    std::thread dispatcher([&] {
+        while (!done) {
+            std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+            if (framesOutstanding > 0)
+                framesOutstanding -= 1;
+        }
+    });
+    for (int i = 0; i < 2000; ++i)
+        handleCursorMove({20 + i % 100, 30});
+    handleMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, {300, 200}, 1024, 1024);
+    // The requested frame is taken by the dispatcher.
+    bool taken = false;
+    for (int i = 0; i < 5000 && !taken; ++i) {
+        {
+            std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+            taken = framesOutstanding == 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    done = true;
+    dispatcher.join();
+    EXPECT_TRUE(animating);
+    EXPECT_TRUE(taken);
+    zoomMode = dragging = trackCursor = selectionVisible = animating = false;
 }
 
 }  // namespace
