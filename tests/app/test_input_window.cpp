@@ -1,9 +1,16 @@
 // The input callbacks with a real GLFW window: the wheel unregisters its
-// callback after a step and a frame registers it again, and the mouse
-// button reads the cursor where the window reports it.
+// callback after a step and a frame registers it again, the mouse button
+// reads the cursor where the window reports it, and a drag made with the
+// real pointer (xdotool) arrives through GLFW's event delivery.
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
 
 #include "app/fractal_catalogue.h"
 #include "app/input_callbacks.h"
@@ -100,6 +107,68 @@ TEST_F(InputWindow, TheMouseButtonReadsTheMainWindowsCursor)
     EXPECT_EQ(selection[2], static_cast<long double>(200.0f * 3.2f));
     EXPECT_EQ(selection[3], static_cast<long double>(520.0f * 3.2f));
     EXPECT_EQ(selection[0], static_cast<long double>(100.0f * (2048.0f / 480.0f)));
+}
+
+// Polls events until `done` holds or a second has passed.
+bool pollUntil(const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        glfwPollEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+TEST_F(InputWindow, ARealPointerDragSelectsTheZoomRectangle)
+{
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xdotool is not installed";
+    GLFWwindow* w = window->window();
+    glfwSetMouseButtonCallback(w, mouseButtonCallback);
+    glfwSetCursorPosCallback(w, cursorPosCallback);
+    // Away from the top-left corner, where the other test programs' windows
+    // open on the shared display and could lie over this one.
+    glfwSetWindowPos(w, 1250, 560);
+    int left = 0, top = 0;
+    pollUntil([&] {
+        glfwGetWindowPos(w, &left, &top);
+        return left == 1250 && top == 560;
+    });
+    const auto xdotool = [](const std::string& args) {
+        return std::system(("xdotool " + args).c_str()) == 0;
+    };
+    const auto moveTo = [&](int x, int y) {
+        return xdotool("mousemove --sync " + std::to_string(left + x) + " " +
+                       std::to_string(top + y));
+    };
+    // Start outside the window, so GLFW sees the pointer enter it.
+    ASSERT_TRUE(moveTo(-100, -100));
+    glfwPollEvents();
+
+    zoomMode = true;
+    framesOutstanding = 4;
+    ASSERT_TRUE(moveTo(100, 60) && xdotool("mousedown 1"));
+    ASSERT_TRUE(pollUntil([] { return dragging; })) << "the press did not arrive";
+    EXPECT_EQ(dragStartX, 100);
+    EXPECT_EQ(dragStartY, 60);
+
+    ASSERT_TRUE(moveTo(420, 300));
+    ASSERT_TRUE(pollUntil([] { return selectionX1 == 420 && selectionY1 == 300; }));
+    EXPECT_TRUE(selectionVisible);
+    EXPECT_EQ(framesOutstanding, 0);
+
+    ASSERT_TRUE(xdotool("mouseup 1"));
+    ASSERT_TRUE(pollUntil([] { return !dragging; })) << "the release did not arrive";
+    EXPECT_FALSE(zoomMode);
+    EXPECT_TRUE(animating);
+    EXPECT_EQ(framesOutstanding, 1);
+    // 640 x 480 over 2048 x 2048.
+    EXPECT_EQ(selection[0], static_cast<long double>(60.0f * (2048.0f / 480.0f)));
+    EXPECT_EQ(selection[1], static_cast<long double>(300.0f * (2048.0f / 480.0f)));
+    EXPECT_EQ(selection[2], static_cast<long double>(100.0f * 3.2f));
+    EXPECT_EQ(selection[3], static_cast<long double>(420.0f * 3.2f));
+    animating = false;
 }
 
 }  // namespace
