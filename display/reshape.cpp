@@ -8,6 +8,7 @@
 #include "app/state.h"
 #include "toolkit/message_overlay.h"
 #include "toolkit/text.h"
+#include "toolkit/text_input.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ void rescaleWidgets(int width, int height)
     menuBar.x *= fx;
     menuBar.y *= fy;
     menuBar.Layout();
-    // An open text box is rescaled here once the text boxes exist.
+    // Rescales the whole stack of open boxes.
+    if (currentTextInput)
+        currentTextInput->ReshapeCallback(fx, fy);
 }
 
 }  // namespace
@@ -45,6 +48,7 @@ void reshapeFramebuffer(GLFWwindow* window, int width, int height)
 {
     glViewport(0, 0, width, height);
     menuBar.window = window;
+    infoDialog.window = window;
     setWorkingDirectory();
     std::cout << "Reshape callback" << std::endl;
 

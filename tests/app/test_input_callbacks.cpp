@@ -18,6 +18,7 @@
 #include "app/fractal_list.h"
 #include "app/input_callbacks.h"
 #include "app/state.h"
+#include "toolkit/text_input.h"
 
 namespace {
 
@@ -311,6 +312,27 @@ TEST_F(InputCallbacks, TheMenuBarSeesEveryMouseEventFirst)
     EXPECT_TRUE(dragging);
     EXPECT_TRUE(menuBar.subMenuOpen);
     EXPECT_TRUE(zoomMode);
+}
+
+TEST_F(InputCallbacks, AnOpenDialogTakesEveryClickButNoShiftChord)
+{
+    CTextInput box;
+    box.type = 1;
+    ASSERT_TRUE(box.Push());
+    zoomMode = true;
+    mouse(left, press, {100, 100});
+    mouse(left, release, {300, 300});
+    EXPECT_FALSE(dragging);
+    EXPECT_FALSE(animating);
+
+    box.editText = "ab";
+    box.cursor = box.textLength = 2;
+    key(GLFW_KEY_BACKSPACE, shift);  // a chord: the box never sees it
+    EXPECT_EQ(box.editText, "ab");
+    key(GLFW_KEY_BACKSPACE, 0);
+    EXPECT_EQ(box.editText, "a");
+    currentTextInput = nullptr;
+    openTextInputs = 0;
 }
 
 TEST(InputGeometry, CursorPositionsBecomeFramebufferPixels)

@@ -1,6 +1,7 @@
 // The window-size callback in a real window: its log lines, the rescaled
 // widget space, font and menu bar, the status panel's new position, a
-// minimized window, and a font that can no longer be loaded.
+// minimized window, a font that can no longer be loaded and the open text
+// boxes.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -14,6 +15,7 @@
 #include "support/gl_test_window.h"
 #include "toolkit/message_overlay.h"
 #include "toolkit/text.h"
+#include "toolkit/text_input.h"
 
 namespace {
 
@@ -146,6 +148,33 @@ TEST_F(Reshape, TheCallbackUsesTheFramebufferSize)
               std::string::npos)
         << log;
     EXPECT_EQ(screenWidth, static_cast<float>(fbW));
+}
+
+TEST_F(Reshape, OpenTextBoxesAreRescaledAndTheDialogGetsTheWindow)
+{
+    infoDialog.window = nullptr;
+    CTextInput lower, upper;
+    lower.type = upper.type = 3;
+    lower.x = 100;
+    lower.y = 50;
+    upper.x = 10;
+    upper.y = 30;
+    ASSERT_TRUE(lower.Push());
+    ASSERT_TRUE(upper.Push());
+    const std::string log = quietly([] { reshapeFramebuffer(window->window(), 2048, 1536); });
+    currentTextInput = nullptr;
+    openTextInputs = 0;
+
+    EXPECT_EQ(lower.x, 200.0f);
+    EXPECT_EQ(lower.y, 100.0f);
+    EXPECT_EQ(upper.x, 20.0f);
+    EXPECT_EQ(upper.y, 60.0f);
+    // Bottom of the stack first.
+    const auto first = log.find("CTextInput::(x,y) 100, 50\n");
+    const auto second = log.find("CTextInput::(x,y) 10, 30\n");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_LT(first, second) << log;
+    EXPECT_EQ(infoDialog.window, window->window());
 }
 
 }  // namespace
