@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "app/fractal_catalogue.h"
+#include "app/menu_tree.h"
 #include "app/state.h"
 
 namespace {
@@ -79,8 +80,7 @@ void applyFractal(const FractalRecord& record, std::ostream& console)
 
     if (paletteAutoSwitch) {
         paletteType = record.paletteType;
-        // The Palette sub-menu's ticks are refreshed here once the menu
-        // tree exists.
+        updatePaletteMenuTicks(paletteMenu());
     }
 
     console << describeFractal(record) << std::flush;

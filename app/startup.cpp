@@ -15,6 +15,7 @@
 #include "app/fractal_list.h"
 #include "app/input_callbacks.h"
 #include "app/lifecycle_callbacks.h"
+#include "app/menu_tree.h"
 #include "app/state.h"
 #include "compute/compute_thread.h"
 #include "compute/cpu_threads.h"
@@ -181,10 +182,10 @@ int zentropMain(int argc, char** argv)
     // 16. Message panels, before any thread that posts to them starts.
     statusOverlay = std::make_unique<CMessageOverlay>(0.6f * static_cast<float>(initialWindowWidth),
                                                       0.3f * static_cast<float>(initialWindowHeight),
-                                                      1.0f);
+                                                      1.0f, &menuBar);
     benchmarkOverlay = std::make_unique<CMessageOverlay>(
         0.3f * static_cast<float>(initialWindowWidth), 0.75f * static_cast<float>(initialWindowHeight),
-        30.0f);
+        30.0f, &menuBar);
 
     // 17. Palette 0.
     initPalette(0);
@@ -196,6 +197,7 @@ int zentropMain(int argc, char** argv)
                   << std::endl;
 
     // 19. Menus.
+    buildMenus();
 
     // 20. First fractal set: the benchmark file, or the catalogue's Mandelbrot.
     if (!benchmarkMode || !loadBenchmarkSet(benchFile))

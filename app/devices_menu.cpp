@@ -1,0 +1,234 @@
+#include "app/devices_menu.h"
+
+#include <mutex>
+
+#include "app/menu_devices.h"
+#include "app/menu_external.h"
+#include "app/menu_tree.h"
+#include "app/state.h"
+
+using GlutMenu::CGlutMenu;
+
+namespace {
+
+// A build made while computing on the CPU leaves kernels without sharing;
+// returning to the remembered device must then build again when sharing is
+// to be used there.
+bool kernelsBuiltWithoutSharing = false;
+
+void tick(CGlutMenu* menu, const std::string& label, bool on)
+{
+    if (const int item = menu->FindItem(label); item >= 0)
+        menu->SetTick(item, on);
+}
+
+void enable(CGlutMenu* menu, const std::string& label, bool on)
+{
+    if (const int item = menu->FindItem(label); item >= 0)
+        menu->SetEnabled(item, on);
+}
+
+bool sharingAvailable()
+{
+    const MenuDevice* device = menuDevice(clDeviceIndex);
+    return !cpuMode && useGL2 && device && device->glSharing;
+}
+
+// interopInUse from the sharing rule, shown on the sharing item.
+void applySharingRule(CGlutMenu* menu)
+{
+    interopInUse = sharingAvailable() && interopAllowed;
+    tick(menu, labelUseInterop, interopInUse);
+    enable(menu, labelUseInterop, sharingAvailable());
+}
+
+void chooseCpu(CGlutMenu* menu, int deviceCount)
+{
+    cpuMode = true;
+    interopInUse = false;
+    tick(menu, labelCPU, true);
+    for (int i = 1; i <= deviceCount; ++i)
+        menu->SetTick(i, false);
+    enable(menu, labelExtendedPrecision, true);
+    if (useExtended) {
+        tick(menu, labelExtendedPrecision, true);
+        tick(menu, labelDoublePrecision, false);
+    }
+    enable(menu, labelUseInterop, false);
+    tick(menu, labelUseInterop, false);
+}
+
+// Returns whether a kernel build is due.
+bool chooseDevice(CGlutMenu* menu, int position, int deviceCount)
+{
+    const std::int64_t index = position - 1;
+    const MenuDevice* device = menuDevice(index);
+    cpuMode = false;
+    tick(menu, labelCPU, false);
+    tick(menu, labelExtendedPrecision, false);
+    enable(menu, labelExtendedPrecision, false);
+    tick(menu, labelDoublePrecision, useDouble);
+    for (int i = 1; i <= deviceCount; ++i)
+        menu->SetTick(i, i == position);
+    if (useDouble && !device->hasDouble) {
+        useDouble = false;
+        tick(menu, labelDoublePrecision, false);
+    }
+    // Double precision may have been toggled on the CPU meanwhile: the
+    // device's kernel choice follows the ticked precision.
+    useDoubleKernel = useDouble ? 1 : 0;
+    if (index == clDeviceIndex)
+        return false;
+    clDeviceIndex = index;
+    enable(menu, labelUseInterop, device->glSharing && useGL2);
+    interopInUse = menuInteropAvailable();
+    tick(menu, labelUseInterop, interopInUse);
+    return true;
+}
+
+void toggleDouble(CGlutMenu* menu)
+{
+    if (cpuMode) {
+        useDouble = !useDouble;
+        useExtended = false;
+    } else {
+        const MenuDevice* device = menuDevice(clDeviceIndex);
+        useDouble = !useDouble && device && device->hasDouble;
+        useDoubleKernel = useDouble ? 1 : 0;
+    }
+    tick(menu, labelDoublePrecision, useDouble);
+}
+
+void refresh(CGlutMenu* menu)
+{
+    const int threadsItem = menu->FindItem(labelCPUThreads);
+    if (cpuMode) {
+        enable(menu, labelCPUThreads, true);
+        tickThreadCount(menu->GetSubMenu(threadsItem));
+        enable(menu, labelDoublePrecision, true);
+    } else if (const MenuDevice* device = menuDevice(clDeviceIndex)) {
+        enable(menu, labelCPUThreads, false);
+        tick(menu, labelDoublePrecision, useDouble);
+        enable(menu, labelDoublePrecision, device->hasDouble);
+        applySharingRule(menu);
+    }
+}
+
+// The actions that follow the refresh; returns whether a build is due.
+bool runLabelAction(CGlutMenu* menu, const std::string& label)
+{
+    if (label == labelExtendedPrecision) {
+        if (cpuMode) {
+            useExtended = !useExtended;
+            tick(menu, labelExtendedPrecision, useExtended);
+        }
+    } else if (label == labelSystemInformation) {
+        openSystemInformationBox(systemInformationLines());
+    } else if (label == labelSyncMode) {
+        syncMode = !syncMode;
+        tick(menu, labelSyncMode, syncMode);
+    } else if (label == labelUseShaders) {
+        useGL2 = !useGL2 && textureState.shadersAvailable;
+        tick(menu, labelUseShaders, useGL2);
+        return true;
+    } else if (label == labelUseInterop) {
+        interopAllowed = !interopAllowed;
+        applySharingRule(menu);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void tickThreadCount(CGlutMenu* menu)
+{
+    if (!menu)
+        return;
+    for (int i = 0; i < maxCPUThreads; ++i)
+        menu->SetTick(i, cpuThreadCount == i + 1);
+}
+
+void devicesMenuCallback(int& item, CGlutMenu* menu, void*)
+{
+    if (!menu)
+        return;
+    const int deviceCount = static_cast<int>(menuDevices().size());
+    const std::string label = menu->GetItemText(item);
+    const bool wasCpu = cpuMode;
+    const std::int64_t deviceBefore = clDeviceIndex;
+
+    tick(menu, labelCPU, cpuMode);
+    bool buildDue = false;
+    if (item == 0)
+        chooseCpu(menu, deviceCount);
+    else if (item >= 1 && item <= deviceCount)
+        buildDue = chooseDevice(menu, item, deviceCount);
+    else if (label == labelDoublePrecision)
+        toggleDouble(menu);
+
+    refresh(menu);
+    const bool backToSameDevice = wasCpu && !cpuMode && clDeviceIndex == deviceBefore;
+    if (backToSameDevice && kernelsBuiltWithoutSharing && interopInUse)
+        buildDue = true;
+
+    if (item != 0 && (item < 1 || item > deviceCount))
+        buildDue = runLabelAction(menu, label) || buildDue;
+
+    if (buildDue) {
+        applySharingRule(menu);
+        if (clDeviceIndex != -1) {
+            kernelsBuiltWithoutSharing = !interopInUse;
+            menuRequestKernelBuild();
+        }
+    }
+
+    updatePrecisionTicks(devicesMenu());
+    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+    framesOutstanding += 1;
+}
+
+void threadsMenuCallback(int& item, CGlutMenu* menu, void*)
+{
+    if (item >= 0 && item < maxCPUThreads)
+        cpuThreadCount = item + 1;
+    tickThreadCount(menu);
+}
+
+std::vector<std::string> systemInformationLines()
+{
+    const MenuDevice* device = menuDevice(clDeviceIndex);
+    std::string precision;
+    if (cpuMode && useExtended)
+        precision = labelExtendedPrecision;
+    else if (useDouble)
+        precision = labelDoublePrecision;
+    else
+        precision = "Single precision";
+
+    std::string renderer = "1.2 (palette emulation)";
+    if (useGL2)
+        renderer = interopInUse ? "3.0" : "2.0";
+
+    std::string sharing;
+    if (cpuMode || !device || !device->glSharing || !useGL2)
+        sharing = "Not Available";
+    else if (interopAllowed)
+        sharing = "Enabled";
+    else
+        sharing = "Available (Not Enabled)";
+
+    return {
+        cpuMode ? std::string(labelCPU) : (device ? device->name : std::string()),
+        "Compute Precision :" + precision,
+        std::string("Output mode         : ") + (tenBitColour ? "10-bits" : "8-bits") + " per channel",
+        std::string("Internal bit depth  : ") + "16-bits" + " per channel",
+        "Renderer               : OpenGL " + renderer,
+        "OpenGL/OpenCL Interop: " + sharing,
+        "",
+        "CLZentrop V" + versionString,
+        "",
+        "",
+        "Press [RETURN]/[ENTER] to continue",
+    };
+}

@@ -1,0 +1,26 @@
+// The Devices menu and its "CPU Threads" sub-menu: switching between the CPU
+// pool and the OpenCL devices, precision, the GLSL display path, sharing and
+// synchronous mode, the thread count, and the System Information box. Main
+// thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "toolkit/glut_menu.h"
+
+// Callback of the Devices menu. Position 0 is "CPU", positions 1..D the D
+// devices (device index = position - 1); every other item by its label.
+// Requests one frame, and a kernel build when the device, the shader item or
+// the sharing item changed what the kernels must be built for.
+void devicesMenuCallback(int& item, GlutMenu::CGlutMenu* menu, void* userData);
+
+// Callback of "CPU Threads": item n sets cpuThreadCount to n + 1.
+void threadsMenuCallback(int& item, GlutMenu::CGlutMenu* menu, void* userData);
+
+// Ticks exactly the "CPU Threads" item whose number is cpuThreadCount (none
+// when the count is outside the menu). A null menu is ignored.
+void tickThreadCount(GlutMenu::CGlutMenu* threadsMenu);
+
+// The eleven lines of the System Information box for the current settings.
+std::vector<std::string> systemInformationLines();

@@ -1,0 +1,173 @@
+#include "app/menu_commands.h"
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "app/fractal_list.h"
+#include "app/menu_devices.h"
+#include "app/menu_external.h"
+#include "app/menu_tree.h"
+#include "app/state.h"
+
+using GlutMenu::CGlutMenu;
+
+namespace {
+
+struct Command {
+    std::function<void(int item, CGlutMenu* menu)> action;
+    bool requestsFrame = false;
+};
+
+void clearPending()
+{
+    std::lock_guard<std::mutex> lock(pendingMutex);
+    pendingFractals.clear();
+}
+
+void addFrameRequest()
+{
+    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+    framesOutstanding += 1;
+}
+
+Command builtIn(int type, int key)
+{
+    return {[type, key](int, CGlutMenu*) { addBuiltInFractal(type, key); }};
+}
+
+Command palette(int type)
+{
+    return {[type](int, CGlutMenu*) { paletteType = type; }, true};
+}
+
+void toggleCycle(int item, CGlutMenu* menu)
+{
+    clearPending();
+    if (stepDirection != 0) {
+        menu->SetTick(item, false);
+        stepDirection = 0;
+        animating = false;
+    } else {
+        menu->SetTick(item, true);
+        stepDirection = 1;
+        animating = true;
+    }
+}
+
+void quit()
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+        framesOutstanding = 0;
+    }
+    quitRequested = true;
+    stopCompute = true;
+}
+
+const std::map<std::string, Command>& commands()
+{
+    static const std::map<std::string, Command> table = {
+        {labelZoom,
+         {[](int, CGlutMenu*) {
+             zoomMode = true;
+             menuBar.CloseMenus(true);
+         }}},
+        {labelMandelbrot, builtIn(0, 0)},
+        {labelSin, builtIn(2, 0)},
+        {labelCos, builtIn(3, 0)},
+        {labelSinh, builtIn(4, 0)},
+        {labelCosh, builtIn(5, 0)},
+        {labelDragon, builtIn(10, 0)},
+        {labelChebyshevT5, builtIn(11, 0)},
+        {labelHermiteH4, builtIn(12, 0)},
+        {labelLegendreP3, builtIn(13, 0)},
+        {labelDefault, builtIn(1, 5)},
+        {labelSanMarco, builtIn(1, 100)},
+        {labelDouadysRabbit, builtIn(1, 101)},
+        {labelSiegelDisk, builtIn(1, 102)},
+        {labelDendrite, builtIn(1, 103)},
+        {label1stFractal, builtIn(6, 0)},
+        {label2ndFractal, builtIn(7, 0)},
+        {label3rdFractal, builtIn(8, 0)},
+        {labelSierpinski, builtIn(9, 0)},
+        {labelVGA, palette(0)},
+        {labelRedHeatmap, palette(1)},
+        {labelRandomColours, palette(2)},
+        {labelAutoSwitch, {[](int, CGlutMenu*) { paletteAutoSwitch = !paletteAutoSwitch; }, true}},
+        {labelPreviousFractal, {[](int, CGlutMenu*) { stepFractal(-1, true); }}},
+        {labelNextFractal, {[](int, CGlutMenu*) { stepFractal(+1, true); }}},
+        {labelCycle, {toggleCycle, true}},
+        {labelToggleTimingLogs,
+         {[](int item, CGlutMenu* menu) {
+             timingLogs = !timingLogs;
+             menu->SetTick(item, timingLogs);
+         }}},
+        {labelInformation, {[](int, CGlutMenu*) { openFractalInformation(); }}},
+        {labelBenchmark, {[](int, CGlutMenu*) { startBenchmark(); }}},
+        {labelBenchmarkFromFile,
+         {[](int, CGlutMenu*) {
+             // A cancelled dialog still benchmarks the set as it is.
+             loadFractalsFromDialog();
+             startBenchmark();
+         }}},
+        {labelLoadFromDisk, {[](int, CGlutMenu*) { loadFractalsFromDialog(); }}},
+        {labelSaveToDisk, {[](int, CGlutMenu*) { saveFractalsFromDialog(); }}},
+        {labelQuit, {[](int, CGlutMenu*) { quit(); }}},
+    };
+    return table;
+}
+
+}  // namespace
+
+void mainMenuCallback(int& item, CGlutMenu* menu, void*)
+{
+    const int paletteBefore = paletteType;
+    const std::string label = menu ? menu->GetItemText(item) : std::string();
+    recomputeRequested = false;
+
+    const auto& table = commands();
+    if (auto found = table.find(label); found != table.end()) {
+        found->second.action(item, menu);
+        if (found->second.requestsFrame)
+            recomputeRequested = true;
+    }
+
+    updatePaletteMenuTicks(paletteMenu());
+    if (paletteType != paletteBefore)
+        recomputeRequested = true;
+    if (recomputeRequested)
+        addFrameRequest();
+}
+
+void startBenchmark()
+{
+    clearPending();
+    {
+        std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
+        // An empty set keeps "no current record", so nothing indexes past it.
+        currentFractal = fractalList.empty() ? -1 : 0;
+    }
+    // The stepper's first pass ends this zoom at once, applying and queuing
+    // record 0.
+    zoomRunning = true;
+    setDevicesMenuTick(labelSyncMode, true);
+    syncMode = true;
+
+    if (!cpuMode) {
+        savedInteropAllowed = interopAllowed;
+        interopAllowed = true;
+        savedCLDeviceIndex = clDeviceIndex;
+        useGL2 = textureState.shadersAvailable;
+        savedInteropInUse = interopInUse;
+        const MenuDevice* device = menuDevice(clDeviceIndex);
+        interopInUse = useGL2 && device && device->glSharing;
+        if (interopInUse != savedInteropInUse)
+            menuRequestKernelBuild();
+    }
+
+    benchmarkMode = true;
+    stepDirection = 1;
+    animating = true;
+}

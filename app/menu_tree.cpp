@@ -1,0 +1,165 @@
+#include "app/menu_tree.h"
+
+#include <vector>
+
+#include "app/devices_menu.h"
+#include "app/menu_commands.h"
+#include "app/menu_devices.h"
+#include "app/state.h"
+
+using GlutMenu::CGlutMenu;
+
+namespace {
+
+std::vector<std::string> devicesMenuLabels(const std::vector<MenuDevice>& devices)
+{
+    std::vector<std::string> labels{labelCPU};
+    for (const MenuDevice& device : devices)
+        labels.push_back(device.name);
+    labels.insert(labels.end(), {labelDoublePrecision, labelExtendedPrecision, labelCPUThreads,
+                                 labelSystemInformation, labelUseShaders, labelUseInterop,
+                                 labelSyncMode});
+    return labels;
+}
+
+std::vector<std::string> threadLabels()
+{
+    std::vector<std::string> labels;
+    for (int n = 1; n <= maxCPUThreads; ++n)
+        labels.push_back(std::to_string(n));
+    return labels;
+}
+
+void tickByLabel(CGlutMenu* menu, const std::string& label, bool on)
+{
+    const int item = menu->FindItem(label);
+    if (item >= 0)
+        menu->SetTick(item, on);
+}
+
+void enableByLabel(CGlutMenu* menu, const std::string& label, bool on)
+{
+    const int item = menu->FindItem(label);
+    if (item >= 0)
+        menu->SetEnabled(item, on);
+}
+
+void buildDevicesMenu()
+{
+    const std::vector<MenuDevice> devices = menuDevices();
+    menuBar.AddSubMenu(3, devicesMenuLabels(devices), devicesMenuCallback, "");
+    CGlutMenu* menu = menuBar.GetSubMenu(3);
+
+    tickByLabel(menu, labelDoublePrecision, useDouble);
+    if (!cpuMode) {
+        for (std::size_t i = 0; i < devices.size(); ++i)
+            menu->SetTick(static_cast<int>(i) + 1, static_cast<std::int64_t>(i) == clDeviceIndex);
+    }
+
+    const int threadsItem = menu->FindItem(labelCPUThreads);
+    menu->AddSubMenu(threadsItem, threadLabels(), threadsMenuCallback, "");
+
+    tickByLabel(menu, labelCPU, cpuMode);
+    tickByLabel(menu, labelDoublePrecision, useDouble);
+
+    const MenuDevice* device = menuDevice(clDeviceIndex);
+    if (cpuMode) {
+        tickByLabel(menu, labelCPU, true);
+        enableByLabel(menu, labelCPUThreads, true);
+        enableByLabel(menu, labelDoublePrecision, true);
+        tickThreadCount(menu->GetSubMenu(threadsItem));
+    } else if (device) {
+        enableByLabel(menu, labelCPUThreads, false);
+        enableByLabel(menu, labelDoublePrecision, device->hasDouble);
+    }
+
+    enableByLabel(menu, labelUseShaders, textureState.shadersAvailable);
+    tickByLabel(menu, labelUseShaders, useGL2);
+
+    interopInUse = menuInteropAvailable();
+    tickByLabel(menu, labelUseInterop, interopInUse);
+    enableByLabel(menu, labelUseInterop, !cpuMode && device && device->glSharing && useGL2);
+
+    tickByLabel(menu, labelSyncMode, syncMode);
+    updatePrecisionTicks(menu);
+}
+
+}  // namespace
+
+void buildMenus()
+{
+    menuBar.Init(initialWindowWidth, initialWindowHeight, 0, 0, "Menu Bar",
+                 {labelFile, labelPalette, labelZoom, labelDevices}, true, false, "CharisSILR.ttf");
+    menuBar.callback = mainMenuCallback;
+    menuBar.userData = nullptr;
+    menuBar.visible = true;
+    menuBar.itemChosen = false;
+    menuBar.openItem = -1;
+    menuBar.highlightedItem = 0;
+    menuBar.backgroundColour = {0.0f, 0.7f, 0.3f, 0.7f};
+
+    menuBar.AddSubMenu(0,
+                       {labelFractals, labelToggleTimingLogs, labelPreviousFractal, labelNextFractal,
+                        labelCycle, labelInformation, labelBenchmark, labelBenchmarkFromFile,
+                        labelLoadFromDisk, labelSaveToDisk, labelQuit},
+                       mainMenuCallback, "");
+    CGlutMenu* file = menuBar.GetSubMenu(0);
+    tickByLabel(file, labelToggleTimingLogs, timingLogs);
+
+    file->AddSubMenu(0,
+                     {labelMandelbrot, labelJulia, labelSin, labelCos, labelSinh, labelCosh,
+                      labelBarnsley, labelDragon, labelChebyshevT5, labelHermiteH4,
+                      labelLegendreP3},
+                     mainMenuCallback, "");
+    CGlutMenu* fractals = file->GetSubMenu(0);
+    fractals->AddSubMenu(1,
+                         {labelDefault, labelDendrite, labelDouadysRabbit, labelSanMarco,
+                          labelSiegelDisk},
+                         mainMenuCallback, "");
+    fractals->AddSubMenu(6, {label1stFractal, label2ndFractal, label3rdFractal, labelSierpinski},
+                         mainMenuCallback, "");
+
+    menuBar.AddSubMenu(1, {labelVGA, labelRedHeatmap, labelRandomColours, labelAutoSwitch},
+                       mainMenuCallback, "");
+    updatePaletteMenuTicks(menuBar.GetSubMenu(1));
+
+    buildDevicesMenu();
+}
+
+void updatePaletteMenuTicks(CGlutMenu* menu)
+{
+    if (!menu)
+        return;
+    for (int i = 0; i < 3; ++i)
+        menu->SetTick(i, paletteType == i);
+    menu->SetTick(3, paletteAutoSwitch);
+}
+
+void updatePrecisionTicks(CGlutMenu* menu)
+{
+    if (!menu)
+        return;
+    enableByLabel(menu, labelExtendedPrecision, cpuMode);
+    if (cpuMode) {
+        tickByLabel(menu, labelExtendedPrecision, useExtended);
+        tickByLabel(menu, labelDoublePrecision, useDouble && !useExtended);
+    } else {
+        tickByLabel(menu, labelExtendedPrecision, false);
+    }
+}
+
+CGlutMenu* paletteMenu()
+{
+    return menuBar.GetSubMenu(1);
+}
+
+CGlutMenu* devicesMenu()
+{
+    return menuBar.GetSubMenu(menuBar.FindItem(labelDevices));
+}
+
+void setDevicesMenuTick(const std::string& label, bool on)
+{
+    if (CGlutMenu* menu = devicesMenu())
+        tickByLabel(menu, label, on);
+}
