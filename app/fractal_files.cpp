@@ -23,8 +23,9 @@ enum class ReadResult { ok, cannotOpen, tooLarge };
 
 ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& bytes)
 {
+    // Only plain files: opening a pipe would block until someone writes.
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
+    if (!std::filesystem::is_regular_file(path, ec))
         return ReadResult::cannotOpen;
     std::ifstream in(path, std::ios::binary);
     if (!in)

@@ -2,6 +2,7 @@
 // round trips, damaged files, and what loading and saving do to the list.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -439,6 +440,7 @@ TEST_F(FractalFiles, FailedLoadChangesNothing)
     v1Record(damaged, "A", 1).text("xyz");
     writeFile(dir / "damaged.frac", damaged.b);
     writeFile(dir / "empty.frac", {});
+    ASSERT_EQ(mkfifo((dir / "pipe.frac").c_str(), 0600), 0);
 
     struct Case {
         std::filesystem::path path;
@@ -447,6 +449,7 @@ TEST_F(FractalFiles, FailedLoadChangesNothing)
     const Case cases[] = {
         {dir / "missing.frac", "Could not read from disk\n"},
         {dir, "Could not read from disk\n"},
+        {dir / "pipe.frac", "Could not read from disk\n"},
         {"", "Could not read from disk\n"},
         {dir / "damaged.frac", "Could not load " + (dir / "damaged.frac").string() +
                                    ": record 2 is cut short. The fractal list is unchanged.\n"},
