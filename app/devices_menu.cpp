@@ -3,9 +3,9 @@
 #include <mutex>
 
 #include "app/menu_devices.h"
-#include "app/menu_external.h"
 #include "app/menu_tree.h"
 #include "app/state.h"
+#include "app/system_information.h"
 
 using GlutMenu::CGlutMenu;
 
@@ -123,7 +123,7 @@ bool runLabelAction(CGlutMenu* menu, const std::string& label)
             tick(menu, labelExtendedPrecision, useExtended);
         }
     } else if (label == labelSystemInformation) {
-        openSystemInformationBox(systemInformationLines());
+        openSystemInformation();
     } else if (label == labelSyncMode) {
         syncMode = !syncMode;
         tick(menu, labelSyncMode, syncMode);
@@ -193,42 +193,4 @@ void threadsMenuCallback(int& item, CGlutMenu* menu, void*)
     if (item >= 0 && item < maxCPUThreads)
         cpuThreadCount = item + 1;
     tickThreadCount(menu);
-}
-
-std::vector<std::string> systemInformationLines()
-{
-    const MenuDevice* device = menuDevice(clDeviceIndex);
-    std::string precision;
-    if (cpuMode && useExtended)
-        precision = labelExtendedPrecision;
-    else if (useDouble)
-        precision = labelDoublePrecision;
-    else
-        precision = "Single precision";
-
-    std::string renderer = "1.2 (palette emulation)";
-    if (useGL2)
-        renderer = interopInUse ? "3.0" : "2.0";
-
-    std::string sharing;
-    if (cpuMode || !device || !device->glSharing || !useGL2)
-        sharing = "Not Available";
-    else if (interopAllowed)
-        sharing = "Enabled";
-    else
-        sharing = "Available (Not Enabled)";
-
-    return {
-        cpuMode ? std::string(labelCPU) : (device ? device->name : std::string()),
-        "Compute Precision :" + precision,
-        std::string("Output mode         : ") + (tenBitColour ? "10-bits" : "8-bits") + " per channel",
-        std::string("Internal bit depth  : ") + "16-bits" + " per channel",
-        "Renderer               : OpenGL " + renderer,
-        "OpenGL/OpenCL Interop: " + sharing,
-        "",
-        "CLZentrop V" + versionString,
-        "",
-        "",
-        "Press [RETURN]/[ENTER] to continue",
-    };
 }

@@ -4,9 +4,6 @@
 // thread only.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "toolkit/glut_menu.h"
 
 // Callback of the Devices menu. Position 0 is "CPU", positions 1..D the D
@@ -21,6 +18,3 @@ void threadsMenuCallback(int& item, GlutMenu::CGlutMenu* menu, void* userData);
 // Ticks exactly the "CPU Threads" item whose number is cpuThreadCount (none
 // when the count is outside the menu). A null menu is ignored.
 void tickThreadCount(GlutMenu::CGlutMenu* threadsMenu);
-
-// The eleven lines of the System Information box for the current settings.
-std::vector<std::string> systemInformationLines();

@@ -5,9 +5,10 @@
 #include <mutex>
 #include <string>
 
+#include "app/fractal_files.h"
+#include "app/fractal_info_dialog.h"
 #include "app/fractal_list.h"
 #include "app/menu_devices.h"
-#include "app/menu_external.h"
 #include "app/menu_tree.h"
 #include "app/state.h"
 
@@ -104,16 +105,16 @@ const std::map<std::string, Command>& commands()
              timingLogs = !timingLogs;
              menu->SetTick(item, timingLogs);
          }}},
-        {labelInformation, {[](int, CGlutMenu*) { openFractalInformation(); }}},
+        {labelInformation, {[](int, CGlutMenu*) { showFractalInformation(); }}},
         {labelBenchmark, {[](int, CGlutMenu*) { startBenchmark(); }}},
         {labelBenchmarkFromFile,
          {[](int, CGlutMenu*) {
              // A cancelled dialog still benchmarks the set as it is.
-             loadFractalsFromDialog();
+             loadFractalsDialog();
              startBenchmark();
          }}},
-        {labelLoadFromDisk, {[](int, CGlutMenu*) { loadFractalsFromDialog(); }}},
-        {labelSaveToDisk, {[](int, CGlutMenu*) { saveFractalsFromDialog(); }}},
+        {labelLoadFromDisk, {[](int, CGlutMenu*) { loadFractalsDialog(); }}},
+        {labelSaveToDisk, {[](int, CGlutMenu*) { saveFractalsDialog(); }}},
         {labelQuit, {[](int, CGlutMenu*) { quit(); }}},
     };
     return table;

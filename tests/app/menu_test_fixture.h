@@ -65,6 +65,8 @@ inline void resetProgramState()
     statusOverlay.reset();
     benchmarkOverlay.reset();
     setMenuDevices({});
+    currentTextInput = nullptr;
+    openTextInputs = 0;
 }
 
 inline int frames()

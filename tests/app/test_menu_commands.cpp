@@ -2,11 +2,19 @@
 // through the real menus, and the benchmark start.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+
 #include "app/fractal_catalogue.h"
+#include "app/fractal_files.h"
 #include "app/fractal_list.h"
 #include "app/menu_commands.h"
 #include "app/stepper.h"
 #include "menu_test_fixture.h"
+#include "platform/file_dialog.h"
+#include "toolkit/text_input.h"
 
 namespace {
 
@@ -15,6 +23,18 @@ using menutest::frames;
 using menutest::MenuTest;
 using menutest::ticked;
 using Path = std::vector<std::string>;
+
+// Answers every file dialog with `answer` (nullopt: cancelled).
+class AnsweringDialog : public platform::FileDialog {
+public:
+    std::optional<std::filesystem::path> answer;
+    int asked = 0;
+    std::optional<std::filesystem::path> choose(const platform::FileDialogRequest&) override
+    {
+        ++asked;
+        return answer;
+    }
+};
 
 class MenuCommands : public MenuTest {
 protected:
@@ -289,15 +309,82 @@ TEST_F(MenuCommands, BenchmarkOnADeviceTurnsSharingOnAndItsEndRestoresTheAllowan
     EXPECT_FALSE(benchmarkMode);
 }
 
-TEST_F(MenuCommands, BenchmarkFromFileWithNothingLoadedBenchmarksTheSetAsItWas)
+class MenuFileCommands : public MenuCommands {
+protected:
+    void SetUp() override
+    {
+        MenuCommands::SetUp();
+        setFractalFileDialog(&dialog);
+        file = std::filesystem::temp_directory_path() /
+               std::string("zentrop_menu_").append(std::to_string(::getpid())).append(".frac2");
+    }
+    void TearDown() override
+    {
+        setFractalFileDialog(nullptr);
+        std::filesystem::remove(file);
+        currentFileName.clear();
+        lastSavePath = "Fractal1";
+        MenuCommands::TearDown();
+    }
+    AnsweringDialog dialog;
+    std::filesystem::path file;
+};
+
+TEST_F(MenuFileCommands, SaveThenLoadThroughTheMenusReplacesTheSet)
+{
+    makeList(3);
+    dialog.answer = file;
+    choose({"File", "Save to disk"});
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    addBuiltInFractal(2, 0);
+    ASSERT_EQ(fractalList.size(), 4u);
+    const int before = frames();
+    choose({"File", "Load from disk"});
+    ASSERT_EQ(fractalList.size(), 3u);
+    EXPECT_EQ(fractalList[2].name, "R2");
+    EXPECT_EQ(currentFractal, 0);
+    EXPECT_EQ(frames(), before + 1);
+    EXPECT_EQ(dialog.asked, 2);
+}
+
+TEST_F(MenuFileCommands, BenchmarkFromFileLoadsTheFileOrBenchmarksTheSetAsItWas)
 {
     makeList(2);
-    currentFractal = 1;
+    dialog.answer = file;
+    choose({"File", "Save to disk"});
+    fractalList.push_back(fractalList[0]);
+    currentFractal = 2;
+
+    dialog.answer.reset();  // cancelled: the set as it was
+    choose({"File", "Benchmark From File"});
+    EXPECT_EQ(fractalList.size(), 3u);
+    EXPECT_EQ(currentFractal, 0);
+    EXPECT_TRUE(benchmarkMode);
+    EXPECT_TRUE(animating);
+
+    benchmarkMode = false;
+    animating = false;
+    currentFractal = 2;
+    dialog.answer = file;  // loaded, then benchmarked from its first record
     choose({"File", "Benchmark From File"});
     EXPECT_EQ(fractalList.size(), 2u);
     EXPECT_EQ(currentFractal, 0);
     EXPECT_TRUE(benchmarkMode);
-    EXPECT_TRUE(animating);
+}
+
+TEST_F(MenuCommands, InformationOpensTheDialogOnTheCurrentRecordAndRequestsNoFrame)
+{
+    makeList(1);
+    choose({"File", "Information"});
+    ASSERT_EQ(currentTextInput, &infoDialog);
+    EXPECT_EQ(infoDialog.title, "Fractal information");
+    EXPECT_EQ(infoDialog.entryValues.at(0), "R0");
+    EXPECT_EQ(frames(), 0);
+    // While the box is open the menus pass every key to it.
+    EXPECT_TRUE(menuBar.KeyboardCallback(CTextInput::keyEscape, 0));
+    EXPECT_EQ(currentTextInput, nullptr);
+    EXPECT_EQ(openTextInputs, 0);
 }
 
 TEST_F(MenuCommands, BenchmarkOnAnEmptySetKeepsNoCurrentRecordAndEnds)

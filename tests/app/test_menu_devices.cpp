@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/devices_menu.h"
+#include "app/system_information.h"
 #include "menu_test_fixture.h"
+#include "toolkit/text_input.h"
 
 namespace {
 
@@ -205,6 +207,28 @@ TEST_F(DevicesMenu, ThreadItemsSetTheCountAndTickOnlyItself)
     threadsMenuCallback(outside, const_cast<CGlutMenu*>(threads), nullptr);
     EXPECT_EQ(cpuThreadCount.load(), 3);
     EXPECT_TRUE(threads->ticks.at(2));
+}
+
+TEST_F(DevicesMenu, SystemInformationOpensTheMessageBoxThatEnterCloses)
+{
+    pick("System information");
+    ASSERT_EQ(currentTextInput, &infoDialog);
+    EXPECT_EQ(openTextInputs, 1);
+    EXPECT_EQ(infoDialog.type, 2);
+    EXPECT_EQ(infoDialog.title, "System Information");
+    EXPECT_EQ(infoDialog.lines, systemInformationLines());
+    EXPECT_EQ(infoDialog.buttons, (std::vector<std::string>{"OK", "Cancel"}));
+    EXPECT_EQ(infoDialog.x, 100.0f);
+    EXPECT_EQ(infoDialog.y, 100.0f);
+    EXPECT_EQ(frames(), 1);
+    EXPECT_FALSE(takeBuildRequest());
+
+    EXPECT_FALSE(openSystemInformation());  // already open: not pushed twice
+    EXPECT_EQ(openTextInputs, 1);
+
+    EXPECT_TRUE(menuBar.KeyboardCallback(CTextInput::keyEnter, 0));
+    EXPECT_EQ(currentTextInput, nullptr);
+    EXPECT_EQ(openTextInputs, 0);
 }
 
 TEST(SystemInformation, LinesFollowTheSettings)
