@@ -88,7 +88,7 @@ TEST(BenchmarkFromFile, RunsTheSetOnceAndReportsTheTotal)
 TEST(BenchmarkFromFile, AFileThatDoesNotLoadCallsTheBenchmarkOff)
 {
     ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under Xvfb (scripts/test.sh)";
-    ChildProcess p({testsupport::zentropBinary(), "--bench:/nonexistent/zentrop-set.frac"});
+    ChildProcess p({testsupport::zentropBinary(), "--cpu2", "--bench:/nonexistent/zentrop-set.frac"});
     const bool started = p.waitForOutput("OpenGL 2.0 is ", 60s);
     // Give the frame loop a moment: no benchmark may report.
     std::this_thread::sleep_for(1s);
