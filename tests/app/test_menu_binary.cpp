@@ -1,0 +1,45 @@
+// The menus of the running program, driven from the keyboard with xdotool:
+// "Quit" in the File menu ends the program in order.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "support/child_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::ChildProcess;
+
+bool xdotool(const std::string& args)
+{
+    return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(MenuBinary, QuitFromTheFileMenuShutsDownInOrder)
+{
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xdotool is not installed";
+    ChildProcess p({testsupport::zentropBinary(), "--cpu2"});
+    ASSERT_TRUE(p.waitForOutput("OpenGL 2.0 is ", 60s)) << p.out();
+    const std::string window = "$(xdotool search --name '^Zentrop' | head -1)";
+    ASSERT_TRUE(xdotool("windowfocus --sync " + window));
+
+    // Enter opens "File"; Up wraps to its last item, "Quit"; Enter chooses it.
+    ASSERT_TRUE(xdotool("key --delay 200 Return Up Return"));
+    ASSERT_EQ(p.waitExit(60s), 0) << p.out();
+
+    const std::string& out = p.out();
+    const auto released = out.find("Releasing OpenCL resources ...");
+    const auto threads = out.find("Shutting down threads");
+    const auto complete = out.find("Thread shutdown complete");
+    ASSERT_NE(released, std::string::npos) << out;
+    ASSERT_NE(threads, std::string::npos) << out;
+    ASSERT_NE(complete, std::string::npos) << out;
+    EXPECT_LT(released, threads);
+    EXPECT_LT(threads, complete);
+}
+
+}  // namespace
