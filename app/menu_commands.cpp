@@ -166,6 +166,9 @@ void startBenchmark()
         interopInUse = useGL2 && device && device->glSharing;
         if (interopInUse != savedInteropInUse)
             menuRequestKernelBuild();
+        // The Devices menu shows the state the benchmark computes in.
+        setDevicesMenuTick(labelUseShaders, useGL2);
+        setDevicesMenuTick(labelUseInterop, interopInUse);
     }
 
     benchmarkMode = true;

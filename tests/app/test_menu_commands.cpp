@@ -302,6 +302,8 @@ TEST_F(MenuCommands, BenchmarkOnADeviceTurnsSharingOnAndItsEndRestoresTheAllowan
     EXPECT_FALSE(savedInteropInUse);
     EXPECT_TRUE(interopInUse);
     EXPECT_TRUE(kernelRebuildRequested);  // sharing changed
+    EXPECT_TRUE(ticked(devicesMenu(), "Use OpenGL fragment shaders"));
+    EXPECT_TRUE(ticked(devicesMenu(), "Use OpenGL/OpenCL interop"));
     EXPECT_TRUE(buildSemaphore.try_acquire());
 
     runStepperToTheEnd();
