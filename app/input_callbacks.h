@@ -10,7 +10,9 @@
 // from framebuffer pixels on a scaled (HiDPI) display. Every position is
 // turned into framebuffer pixels first (the units of the widget space and of
 // the framebuffer size the zoom maps through), truncated toward zero; on an
-// unscaled display that is the cursor position itself.
+// unscaled display that is the cursor position itself. A button event is
+// placed at the last cursor event's position (events arrive in order), not
+// where the pointer is when the event is finally handled.
 #pragma once
 
 #include <array>

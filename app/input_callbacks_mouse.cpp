@@ -90,8 +90,11 @@ void handleCursorMove(PixelPoint at)
 
 void mouseButtonCallback(GLFWwindow* window, int button, int action, int)
 {
-    double x = 0.0, y = 0.0;
-    if (mainWindow)
+    // The pointer's live position may already be far from where the button
+    // went down when a slow frame delays event handling; the last cursor
+    // event, delivered in order with the buttons, is where it happened.
+    double x = lastCursorX, y = lastCursorY;
+    if (!cursorSeen && mainWindow)
         glfwGetCursorPos(mainWindow, &x, &y);
     const PixelPoint at = cursorToPixels(x, y, windowSizes(mainWindow));
     const WindowSizes event = windowSizes(window);
@@ -100,5 +103,10 @@ void mouseButtonCallback(GLFWwindow* window, int button, int action, int)
 
 void cursorPosCallback(GLFWwindow* window, double x, double y)
 {
+    if (window == mainWindow) {
+        cursorSeen = true;
+        lastCursorX = x;
+        lastCursorY = y;
+    }
     handleCursorMove(cursorToPixels(x, y, windowSizes(window)));
 }

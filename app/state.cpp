@@ -186,6 +186,8 @@ bool trackCursor = false;
 int dragStartX = 0, dragStartY = 0;
 int dragEndX = 0, dragEndY = 0;
 int scrollAccumulator = 0;
+bool cursorSeen = false;
+double lastCursorX = 0.0, lastCursorY = 0.0;
 
 std::int64_t savedCLDeviceIndex = -1;
 bool savedInteropAllowed = true;

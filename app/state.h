@@ -107,6 +107,8 @@ extern bool trackCursor;            // cursor moves the rectangle's second corne
 extern int dragStartX, dragStartY;  // press point
 extern int dragEndX, dragEndY;      // release point
 extern int scrollAccumulator;       // wheel steps since the last step through the list
+extern bool cursorSeen;             // a cursor event has arrived on the main window
+extern double lastCursorX, lastCursorY;  // its position, in event order
 
 // Saved at a benchmark's start from the menu, compared at its end.
 extern std::int64_t savedCLDeviceIndex;

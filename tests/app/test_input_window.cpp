@@ -29,6 +29,7 @@ protected:
         if (!window->ok())
             GTEST_SKIP() << "no GL window";
         mainWindow = window->window();
+        cursorSeen = false;
         for (int i = 0; i < 3; ++i)
             fractalList.push_back(builtInFractalRecord(0, juliaDefault));
         currentFractal = 1;
@@ -41,6 +42,7 @@ protected:
         pendingFractals.clear();
         framesOutstanding = 0;
         scrollAccumulator = 0;
+        cursorSeen = false;
         zoomMode = dragging = trackCursor = selectionVisible = false;
         window.reset();
     }
@@ -81,7 +83,7 @@ TEST_F(InputWindow, TheWheelStepsOncePerFrame)
     EXPECT_EQ(registered(), nullptr);
 }
 
-TEST_F(InputWindow, TheMouseButtonReadsTheMainWindowsCursor)
+TEST_F(InputWindow, TheMouseButtonTakesTheCursorWhereTheEventsLeftIt)
 {
     GLFWwindow* w = window->window();
     glfwSetCursorPos(w, 200.0, 100.0);
@@ -90,6 +92,7 @@ TEST_F(InputWindow, TheMouseButtonReadsTheMainWindowsCursor)
     if (x != 200.0 || y != 100.0)
         GTEST_SKIP() << "the display does not move the pointer";
 
+    // Before any cursor event: the window's cursor position.
     zoomMode = true;
     mouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
     ASSERT_TRUE(dragging);
@@ -100,13 +103,17 @@ TEST_F(InputWindow, TheMouseButtonReadsTheMainWindowsCursor)
     EXPECT_EQ(selectionX1, 520);
     EXPECT_EQ(selectionY1, 420);
 
-    // 640 x 480 over the 2048 x 2048 image: x by 3.2, y by 4.2666...
-    glfwSetCursorPos(w, 520.0, 420.0);
+    // The pointer has moved on by the time the release is handled; the
+    // release still happened where the last cursor event put it.
+    glfwSetCursorPos(w, 10.0, 10.0);
     mouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
     EXPECT_FALSE(zoomMode);
+    // 640 x 480 over the 2048 x 2048 image: x by 3.2, y by 4.2666...
     EXPECT_EQ(selection[2], static_cast<long double>(200.0f * 3.2f));
     EXPECT_EQ(selection[3], static_cast<long double>(520.0f * 3.2f));
     EXPECT_EQ(selection[0], static_cast<long double>(100.0f * (2048.0f / 480.0f)));
+    EXPECT_EQ(selection[1], static_cast<long double>(420.0f * (2048.0f / 480.0f)));
+    animating = false;
 }
 
 // Polls events until `done` holds or a second has passed.
@@ -148,8 +155,11 @@ TEST_F(InputWindow, ARealPointerDragSelectsTheZoomRectangle)
 
     zoomMode = true;
     framesOutstanding = 4;
-    ASSERT_TRUE(moveTo(100, 60) && xdotool("mousedown 1"));
-    ASSERT_TRUE(pollUntil([] { return dragging; })) << "the press did not arrive";
+    // The pointer moves on before the program handles the press, as it does
+    // while a slow frame is drawn.
+    ASSERT_TRUE(moveTo(100, 60) && xdotool("mousedown 1") && moveTo(250, 200));
+    ASSERT_TRUE(pollUntil([] { return dragging && selectionX1 == 250; }))
+        << "the press did not arrive";
     EXPECT_EQ(dragStartX, 100);
     EXPECT_EQ(dragStartY, 60);
 
