@@ -1,6 +1,7 @@
 // The input and resize callbacks in the running program, driven as a user
-// would with xdotool: a Shift chord shows the first record again and a
-// window resize rescales the interface.
+// would with xdotool: a Shift chord shows the first record again, "Zoom"
+// chosen with the keys arms a mouse drag that starts the animated zoom, and
+// a window resize rescales the interface.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -37,7 +38,7 @@ bool waitFor(ChildProcess& p, F done)
     return done();
 }
 
-TEST(InputBinary, ShiftChordsAndResizingReachTheRunningProgram)
+TEST(InputBinary, AUserStepsZoomsAndResizesTheRunningProgram)
 {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xdotool is not installed";
@@ -54,6 +55,15 @@ TEST(InputBinary, ShiftChordsAndResizingReachTheRunningProgram)
     // Shift held while Home is tapped, as a person does it.
     ASSERT_TRUE(xdotool("keydown Shift_L") && xdotool("key Home") && xdotool("keyup Shift_L"));
     EXPECT_TRUE(waitFor(p, [&] { return count(p.out(), mandelbrot) == 2; })) << p.out();
+
+    // "Zoom" is the third item of the bar: two steps right, then Enter. The
+    // drag then starts the zoom, whose first pass applies the current record.
+    ASSERT_TRUE(xdotool("key Right") && xdotool("key Right") && xdotool("key Return"));
+    ASSERT_TRUE(xdotool("mousemove --window " + window + " --sync 600 300") &&
+                xdotool("mousedown 1") &&
+                xdotool("mousemove --window " + window + " --sync 900 520") &&
+                xdotool("mouseup 1"));
+    EXPECT_TRUE(waitFor(p, [&] { return count(p.out(), mandelbrot) == 3; })) << p.out();
 
     ASSERT_TRUE(xdotool("windowsize --sync " + window + " 1000 600"));
     EXPECT_TRUE(p.waitForOutput("Reshape callback\nReshaping to 1000x600\n", 10s)) << p.out();
