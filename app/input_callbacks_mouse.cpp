@@ -108,5 +108,8 @@ void cursorPosCallback(GLFWwindow* window, double x, double y)
         lastCursorX = x;
         lastCursorY = y;
     }
-    handleCursorMove(cursorToPixels(x, y, windowSizes(window)));
+    // Sizes cost a round trip to the display server; only a tracked drag
+    // needs them.
+    if (trackCursor && zoomMode)
+        handleCursorMove(cursorToPixels(x, y, windowSizes(window)));
 }
