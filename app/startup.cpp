@@ -19,6 +19,7 @@
 #include "app/state.h"
 #include "compute/compute_thread.h"
 #include "compute/cpu_threads.h"
+#include "compute/opencl_devices.h"
 #include "display/gl_extensions.h"
 #include "display/palette.h"
 #include "display/reshape.h"
@@ -106,7 +107,8 @@ int zentropMain(int argc, char** argv)
     cpuThreadCount = maxCPUThreads;
     clDeviceIndex = -1;
 
-    // 3. OpenCL probe.
+    // 3. OpenCL probe: the device list, when the OpenCL library loads.
+    probeOpenCL();
 
     // 4. Image buffers and palette tables.
     allocateImageStorage();
@@ -195,6 +197,10 @@ int zentropMain(int argc, char** argv)
     if (cpuMode)
         std::cout << "Running on CPU with " << cpuThreadCount << " threads in " << precisionText
                   << std::endl;
+    else
+        std::cout << "Running on device: "
+                  << openCLState.devices.at(static_cast<std::size_t>(clDeviceIndex.load())).name
+                  << " in " << precisionText << std::endl;
 
     // 19. Menus.
     buildMenus();

@@ -103,7 +103,8 @@ std::filesystem::path lastSavePath = "Fractal1";
 // 11. The dialog box; its stack link takes currentTextInput, null here.
 CTextInput infoDialog;
 
-// 12. OpenCL state (added with its subsystem).
+// 12. OpenCL state: no devices, no build objects.
+COpenCLState openCLState;
 
 // 13. Menu bar.
 GlutMenu::CGlutMenu menuBar;

@@ -21,6 +21,7 @@
 
 #include "app/fractal_record.h"
 #include "compute/frame_buffer_pool.h"
+#include "compute/opencl_state.h"
 #include "display/texture_state.h"
 #include "display/vga_palette.h"
 #include "toolkit/glut_menu.h"
@@ -71,6 +72,9 @@ extern std::atomic<bool> kernelsReady;
 extern std::uint64_t interopIndex;           // interopMutex
 extern const std::uint64_t interopTextureCount;
 extern std::uint64_t interopDisplayIndex;    // interopMutex
+// OpenCL devices and the objects of the current kernel build
+// (compute/opencl_state.h).
+extern COpenCLState openCLState;
 // OpenGL objects of the image display; `initialised` is atomic, the rest is
 // written before it is set.
 extern TextureState textureState;

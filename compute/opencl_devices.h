@@ -1,0 +1,23 @@
+// OpenCL device enumeration, the `--list` printout and the sharing test.
+// Main thread only, before the OpenCL thread and the dispatcher start.
+#pragma once
+#include "platform/library_probe.h"
+
+// Loads the OpenCL library (by default the platform's ICD loader); when it
+// loads, rebuilds the device list of openCLState quietly. Without the
+// library the list stays as it is and no OpenCL call is made.
+void probeOpenCL(const char* libraryName = platform::openCLLibraryName);
+
+// Rebuilds the device list; with `print` also writes the device listing
+// (two lines per device, one empty line after each platform) to standard
+// output. Needs the library (probeOpenCL); without it the list is emptied.
+void enumerateCLDevices(bool print);
+
+// What `--list` does: the library check, then the enumeration with the
+// listing. Prints nothing when no OpenCL library is installed.
+void listOpenCLDevices(const char* libraryName = platform::openCLLibraryName);
+
+// Whether OpenCL/OpenGL sharing can be used with the current settings:
+// not on the CPU, only on the GLSL path, only on a device that offers
+// cl_khr_gl_sharing, and only while sharing is allowed.
+bool interopAvailable();
