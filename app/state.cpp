@@ -4,6 +4,7 @@
 // values with constant initializers need no code and are listed at the end.
 #include "app/state.h"
 
+#include "compute/opencl_kernel_source.h"
 #include "platform/gl_procs.h"
 #include "toolkit/message_overlay.h"
 #include "toolkit/text.h"
@@ -72,7 +73,9 @@ const std::uint64_t interopTextureCount = 2;
 std::uint64_t interopDisplayIndex = 1;
 std::recursive_mutex interopMutex;
 
-// 4. Kernel sources (added with the OpenCL back end).
+// 4. Kernel sources.
+const std::string kernelSourceImage = openCLKernelSource(true);
+const std::string kernelSourceBuffer = openCLKernelSource(false);
 
 // 5. Version.
 std::string versionString = std::to_string(2) + "." + std::to_string(0);

@@ -180,6 +180,10 @@ extern bool paletteInitialised;   // the first frame has built its palette
 extern int appliedPaletteType;    // the palette type built last by the display
 
 // ---- Strings built before main -----------------------------------------
+// The OpenCL kernel source: the variant writing a shared image, and the one
+// writing a buffer (compute/opencl_kernel_source.h).
+extern const std::string kernelSourceImage;
+extern const std::string kernelSourceBuffer;
 extern const std::string clBufferTypeName;       // "ushort"
 extern const std::string clBufferTypeMacro;      // "buffer_type"
 extern const std::string clMaxPaletteMacro;      // "max_palette_value"

@@ -1,0 +1,204 @@
+#include "compute/opencl_build.h"
+
+#include <GLFW/glfw3.h>
+
+#include <iostream>
+#include <mutex>
+#include <vector>
+
+#include "app/state.h"
+#include "platform/fatal_exit.h"
+#include "platform/native_handles.h"
+#include "toolkit/message_overlay.h"
+
+namespace {
+
+[[noreturn]] void buildFailed(const char* message, int code)
+{
+    std::cout << message << std::endl;
+    platform::fatalExit(code);
+}
+
+void queryLocalWorkSize(const platform::OpenCLApi& cl, cl_device_id device)
+{
+    size_t size = 0;
+    if (cl.GetDeviceInfo(device, CL_DEVICE_MAX_WORK_ITEM_SIZES, 0, nullptr, &size) != CL_SUCCESS ||
+        size < sizeof(size_t))
+        return;
+    std::vector<size_t> sizes(size / sizeof(size_t) + 1, 0);
+    if (cl.GetDeviceInfo(device, CL_DEVICE_MAX_WORK_ITEM_SIZES, size, sizes.data(), nullptr) ==
+        CL_SUCCESS)
+        localWorkSize = static_cast<int>(sizes[0]);
+}
+
+void createContext(const platform::OpenCLApi& cl, COpenCLState& s, cl_platform_id platformId,
+                   bool sharing)
+{
+    std::vector<cl_context_properties> properties;
+    if (sharing) {
+        // The hidden window's GLX context and X display take the place of
+        // the WGL context and device context.
+        const platform::NativeGLHandles gl = platform::nativeGLHandles(openCLWindow);
+        properties = {platform::clGLContextProperty(),
+                      reinterpret_cast<cl_context_properties>(gl.glContext),
+                      platform::clGLDisplayProperty(),
+                      reinterpret_cast<cl_context_properties>(gl.display)};
+    } else {
+        std::cout << "Not using interop" << std::endl;
+    }
+    properties.push_back(CL_CONTEXT_PLATFORM);
+    properties.push_back(reinterpret_cast<cl_context_properties>(platformId));
+    properties.push_back(0);
+    s.context = cl.CreateContext(properties.data(), 1, &s.device, nullptr, nullptr, &s.lastError);
+    if (s.lastError != CL_SUCCESS || !s.context)
+        buildFailed("Could not create context", 2);
+    s.interop = sharing;
+}
+
+void printBuildLog(const platform::OpenCLApi& cl, const COpenCLState& s, cl_program program)
+{
+    size_t size = 0;
+    if (cl.GetProgramBuildInfo(program, s.device, CL_PROGRAM_BUILD_LOG, 0, nullptr, &size) !=
+        CL_SUCCESS)
+        size = 0;
+    if (size == 0) {
+        std::cout << "Build log is nullptr" << std::endl;
+        return;
+    }
+    std::vector<char> log(size + 1, '\0');
+    cl.GetProgramBuildInfo(program, s.device, CL_PROGRAM_BUILD_LOG, size, log.data(), nullptr);
+    std::cout << log.data() << std::endl;
+}
+
+void buildPass(const platform::OpenCLApi& cl, COpenCLState& s, int pass, const std::string& source)
+{
+    const char* text = source.c_str();
+    const size_t length = source.size();
+    s.programs[pass] = cl.CreateProgramWithSource(s.context, 1, &text, &length, &s.lastError);
+    if (s.lastError != CL_SUCCESS || !s.programs[pass])
+        buildFailed("Could not create program from source", 4);
+
+    const std::string options = clBuildOptions(pass == 0);
+    s.lastError = cl.BuildProgram(s.programs[pass], 1, &s.device, options.c_str(), nullptr, nullptr);
+    if (s.lastError != CL_SUCCESS) {
+        std::cout << "Could not build program" << std::endl;
+        std::cout << "Error code " << s.lastError << std::endl;
+        printBuildLog(cl, s, s.programs[pass]);
+        platform::fatalExit(5);
+    }
+
+    s.kernels[pass] = cl.CreateKernel(s.programs[pass], "do_work", &s.lastError);
+    if (s.lastError != CL_SUCCESS || !s.kernels[pass])
+        buildFailed("Could not create kernel", 6);
+}
+
+KernelBuildSettings currentBuildSettings()
+{
+    KernelBuildSettings settings;
+    const std::int64_t index = clDeviceIndex;
+    // Without a listed device the context cannot be made (exit code 2).
+    if (index >= 0 && static_cast<std::uint64_t>(index) < openCLState.devices.size())
+        settings.device = openCLState.devices[static_cast<size_t>(index)];
+    settings.useDouble = useDouble;
+    settings.interop = interopInUse;
+    settings.width = static_cast<int>(imageWidth);
+    settings.height = static_cast<int>(imageHeight);
+    settings.source = settings.interop ? kernelSourceImage : kernelSourceBuffer;
+    return settings;
+}
+
+}  // namespace
+
+std::string clBuildOptions(bool doublePass)
+{
+    std::string options = std::string("-D TYPE=") + (doublePass ? "double" : "float") + " ";
+    if (doublePass)
+        options += std::string(" -D ") + "_USE_DOUBLE_WIN32";
+    options += " -D " + clBufferTypeMacro + "=" + clBufferTypeName + " ";
+    options += "-D " + clMaxPaletteMacro + "=" + std::to_string(65535) + " ";
+    return options;
+}
+
+void requestKernelBuild()
+{
+    kernelsReady = false;
+    kernelRebuildRequested = true;
+    buildSemaphore.release();
+    postMessage(std::string("Compiling Kernels ") + (interopInUse ? " (with interop)" : ""));
+}
+
+void buildKernels(const KernelBuildSettings& settings)
+{
+    COpenCLState& s = openCLState;
+    if (!s.api)
+        buildFailed("Could not create context", 2);
+    const platform::OpenCLApi& cl = *s.api;
+
+    if (s.initialised)
+        releaseOpenCL();
+    s.initialised = false;
+    s.useDouble = settings.useDouble;
+    s.width = settings.width;
+    s.height = settings.height;
+    s.device = settings.device.id;
+
+    cl_platform_id platformId = nullptr;
+    bool deviceSharing = false;
+    s.deviceHasDouble = false;
+    for (const OpenCLDeviceRecord& record : s.devices) {
+        if (record.id == s.device) {
+            platformId = record.platform;
+            s.deviceHasDouble = record.hasDouble;
+            deviceSharing = record.glSharing;
+            break;
+        }
+    }
+    s.interop = false;
+    createContext(cl, s, platformId, settings.interop && deviceSharing);
+
+    s.queue = cl.CreateCommandQueue(s.context, s.device, 0, &s.lastError);
+    if (s.lastError != CL_SUCCESS || !s.queue)
+        buildFailed("Could not create command queue", 3);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 0 && !s.deviceHasDouble)
+            continue;
+        buildPass(cl, s, pass, settings.source);
+    }
+    s.initialised = true;
+}
+
+void buildRequestedKernels()
+{
+    // A frame run never sees objects being released or half built.
+    std::lock_guard<std::mutex> lock(computeFrameMutex);
+    // Cleared before the settings are read: a request made from here on is
+    // served by the next build, which reads the settings after it.
+    kernelRebuildRequested = false;
+    const KernelBuildSettings settings = currentBuildSettings();
+
+    if (openCLState.api)
+        queryLocalWorkSize(*openCLState.api, settings.device.id);
+    std::cout << "OpenCL double precison on " << settings.device.name << std::endl;
+    useDoubleKernel = settings.useDouble ? 1 : 0;
+    if (openCLWindow)
+        glfwMakeContextCurrent(openCLWindow);
+    buildKernels(settings);
+    if (!kernelRebuildRequested)
+        kernelsReady = true;
+}
+
+void openCLThread()
+{
+    for (;;) {
+        if (quitRequested)
+            return;
+        buildSemaphore.acquire();
+        // The shut-down's token: no build on the way out.
+        if (quitRequested)
+            return;
+        if (!kernelRebuildRequested)
+            continue;
+        buildRequestedKernels();
+    }
+}

@@ -1,0 +1,40 @@
+// The OpenCL thread and the kernel build: on request it creates the context
+// (with OpenGL sharing when sharing is in use), the command queue, and from
+// the kernel source a double program (devices with double support) and a
+// float program, each with its kernel `do_work`. A failing step ends the
+// process with exit code 2 (context) to 6 (kernel).
+#pragma once
+#include <string>
+
+#include "compute/opencl_state.h"
+
+// Main thread: marks the kernels not ready, asks the OpenCL thread for a
+// build, and posts "Compiling Kernels " to the status panel.
+void requestKernelBuild();
+
+// Body of the OpenCL thread: waits on buildSemaphore and builds on each
+// pending request; returns once quitRequested is set.
+void openCLThread();
+
+// One build for the current settings (device, precision, sharing, image
+// size), as the OpenCL thread runs it: holds computeFrameMutex, so it never
+// overlaps a frame run, and sets kernelsReady unless a newer request came.
+void buildRequestedKernels();
+
+// Build options: "-D TYPE=double  -D _USE_DOUBLE_WIN32 -D buffer_type=ushort
+// -D max_palette_value=65535 " and the same for float without the macro.
+std::string clBuildOptions(bool doublePass);
+
+// What a build is made from.
+struct KernelBuildSettings {
+    OpenCLDeviceRecord device;  // the chosen device's record
+    bool useDouble = false;
+    bool interop = false;       // sharing requested (interopInUse)
+    int width = 0, height = 0;
+    std::string source;         // the image or the buffer variant
+};
+
+// Replaces the build objects of openCLState by a build from `settings`:
+// releases the old objects, creates context, queue, programs and kernels.
+// Ends the process with 2..6 when a step fails.
+void buildKernels(const KernelBuildSettings& settings);

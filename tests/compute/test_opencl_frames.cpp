@@ -1,0 +1,249 @@
+// Frames computed by the kernel on the real PoCL device, against the CPU
+// worker pool: the types without elementary functions agree bit for bit in
+// float and double; Hermite H4 adds the pixel term on the device only; the
+// trigonometric types use the device's own sin/cos/sinh/cosh.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/state.h"
+#include "compute/cpu_complex.h"
+#include "compute/cpu_threads.h"
+#include "compute/opencl_build.h"
+#include "compute/opencl_devices.h"
+#include "compute/opencl_frame.h"
+
+namespace {
+
+using Image = std::vector<std::uint16_t>;
+
+FractalRecord record(int type, long double xMin, long double xMax, long double yMin,
+                     long double yMax, int maxIters, long double cx = 0, long double cy = 0,
+                     long double bound = 4)
+{
+    FractalRecord r;
+    r.xMin = xMin;
+    r.xMax = xMax;
+    r.yMin = yMin;
+    r.yMax = yMax;
+    r.cx = cx;
+    r.cy = cy;
+    r.type = type;
+    r.maxIters = maxIters;
+    r.maxSizeSquared = bound;
+    return r;
+}
+
+// One build of both kernels on the first PoCL device, shared by the suite.
+class PoclFrames : public ::testing::Test {
+protected:
+    static constexpr std::uint64_t side = 128;
+
+    static void SetUpTestSuite()
+    {
+        savedWidth = imageWidth;
+        savedHeight = imageHeight;
+        imageWidth = imageHeight = side;
+        testing::internal::CaptureStdout();
+        probeOpenCL();
+        testing::internal::GetCapturedStdout();
+        if (openCLState.devices.empty() || !openCLState.devices[0].hasDouble)
+            return;
+        clDeviceIndex = 0;
+        useDouble = true;
+        interopInUse = false;
+        testing::internal::CaptureStdout();
+        buildRequestedKernels();
+        buildLog = testing::internal::GetCapturedStdout();
+        result = std::make_unique<std::uint16_t[]>(side * side);
+        pool = std::make_unique<CPUThreads>(4, &cpuPrecision, side, side, result.get());
+    }
+
+    static void TearDownTestSuite()
+    {
+        pool.reset();
+        result.reset();
+        releaseOpenCL();
+        openCLState.devices.clear();
+        kernelsReady = false;
+        clDeviceIndex = -1;
+        useDouble = false;
+        useDoubleKernel = 0;
+        imageWidth = savedWidth;
+        imageHeight = savedHeight;
+    }
+
+    void SetUp() override
+    {
+        if (!openCLState.initialised)
+            GTEST_SKIP() << "needs a PoCL device with double support";
+    }
+
+    static Image device(const FractalRecord& r, bool inDouble, int type)
+    {
+        Image host(side * side, 0xbeef);
+        computeFrameCL(type, host.data(), {0, 0}, inDouble ? 1 : 0, r, 0);
+        return host;
+    }
+    static Image device(const FractalRecord& r, bool inDouble) { return device(r, inDouble, r.type); }
+
+    static Image cpu(const FractalRecord& r, bool inDouble)
+    {
+        pool->RunFrame(inDouble ? 2 : 1, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy, r.maxIters,
+                       r.maxSizeSquared, r.type);
+        return Image(result.get(), result.get() + side * side);
+    }
+
+    static size_t differing(const Image& a, const Image& b)
+    {
+        size_t n = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            n += a[i] != b[i];
+        return n;
+    }
+
+    static size_t nonZero(const Image& a)
+    {
+        size_t n = 0;
+        for (auto v : a)
+            n += v != 0;
+        return n;
+    }
+
+    static inline std::uint64_t savedWidth = 0, savedHeight = 0;
+    static inline std::string buildLog;
+    static inline std::unique_ptr<std::uint16_t[]> result;
+    static inline std::unique_ptr<CPUThreads> pool;
+};
+
+TEST_F(PoclFrames, TheBuildMakesBothKernelsAndLogsTheDevice)
+{
+    EXPECT_EQ(buildLog, "OpenCL double precison on " + openCLState.devices[0].name +
+                            "\nNot using interop\n");
+    EXPECT_TRUE(kernelsReady);
+    EXPECT_FALSE(kernelRebuildRequested);
+    EXPECT_TRUE(openCLState.deviceHasDouble);
+    EXPECT_FALSE(openCLState.interop);
+    EXPECT_NE(openCLState.kernels[0], nullptr);
+    EXPECT_NE(openCLState.kernels[1], nullptr);
+    EXPECT_EQ(openCLState.width, int(side));
+    EXPECT_EQ(useDoubleKernel, 1);
+    EXPECT_GT(localWorkSize, 1);
+}
+
+TEST_F(PoclFrames, FormulasWithoutElementaryFunctionsMatchTheCPUBitForBit)
+{
+    const FractalRecord cases[] = {
+        record(0, -2.0L, 1.0L, -1.5L, 1.5L, 256),
+        record(0, -0.7453L, -0.7433L, 0.1127L, 0.1147L, 1500),
+        record(1, -1.5L, 1.5L, -1.5L, 1.5L, 200, -0.4L, 0.6L),
+        record(6, -2.0L, 2.0L, -2.0L, 2.0L, 100, 0.6L, 1.1L),
+        record(7, -2.0L, 2.0L, -2.0L, 2.0L, 100, 0.6L, 1.1L),
+        record(8, -2.0L, 2.0L, -2.0L, 2.0L, 100, 0.4L, 0.0L),
+        record(9, -0.5L, 1.5L, -0.5L, 1.5L, 100),
+        record(10, -1.0L, 2.0L, -1.5L, 1.5L, 200, 1.5L, 0.4L),
+        record(11, -1.2L, 1.2L, -1.2L, 1.2L, 100),
+        record(13, -1.2L, 1.2L, -1.2L, 1.2L, 100),
+    };
+    for (const FractalRecord& r : cases) {
+        for (bool inDouble : {false, true}) {
+            SCOPED_TRACE("type " + std::to_string(r.type) + (inDouble ? " double" : " float"));
+            const Image expected = cpu(r, inDouble);
+            const Image got = device(r, inDouble);
+            EXPECT_EQ(differing(got, expected), 0u);
+            EXPECT_GT(nonZero(expected), side * side / 100) << "a record that shows something";
+        }
+    }
+}
+
+// The device steps to p + ((16 z^4 - 48 z^2) + 12); the CPU leaves out p.
+TEST_F(PoclFrames, HermiteAddsThePixelTermOnTheDeviceOnly)
+{
+    const FractalRecord r = record(12, -1.2L, 1.2L, -1.2L, 1.2L, 60, 0, 0, 1e6L);
+    const Image got = device(r, true);
+    EXPECT_GT(differing(got, cpu(r, true)), 0u);
+
+    using C = cpuComplex<double>;
+    Image expected(side * side);
+    for (std::uint64_t y = 0; y < side; ++y) {
+        for (std::uint64_t x = 0; x < side; ++x) {
+            const C p{-1.2 + (double(x) / double(side)) * (1.2 - -1.2),
+                      -1.2 + (double(y) / double(side)) * (1.2 - -1.2)};
+            C z = p;
+            std::uint16_t value = 0;
+            for (int n = 0; n < r.maxIters; ++n) {
+                const C z2 = z * z, z4 = (z2 * z) * z;
+                const C w = scaled(16.0, z4) + scaled(-48.0, z2);
+                z = p + C{w.re + 12.0, w.im};
+                if (z.re * z.re + z.im * z.im > 1e6) {
+                    value = static_cast<std::uint16_t>(n);
+                    break;
+                }
+            }
+            expected[x + y * side] = value;
+        }
+    }
+    EXPECT_EQ(differing(got, expected), 0u);
+    EXPECT_GT(nonZero(expected), 100u);
+}
+
+// sin, cos, sinh and cosh come from the device's library: the images agree
+// with the CPU's except where a last-place difference tips a pixel.
+TEST_F(PoclFrames, TrigonometricTypesAgreeAlmostEverywhere)
+{
+    const FractalRecord cases[] = {
+        record(2, -3.0L, 3.0L, -3.0L, 3.0L, 64, 0, 0, 50),
+        record(3, -3.0L, 3.0L, -3.0L, 3.0L, 64, 0, 0, 50),
+        record(4, -3.0L, 3.0L, -3.0L, 3.0L, 64, 0, 0, 50),
+        record(5, -3.0L, 3.0L, -3.0L, 3.0L, 64, 0, 0, 50),
+    };
+    for (const FractalRecord& r : cases) {
+        for (bool inDouble : {false, true}) {
+            SCOPED_TRACE("type " + std::to_string(r.type) + (inDouble ? " double" : " float"));
+            const Image expected = cpu(r, inDouble);
+            const size_t diff = differing(device(r, inDouble), expected);
+            EXPECT_LE(diff, side * side / 50) << diff;
+            EXPECT_GT(nonZero(expected), side * side / 100);
+        }
+    }
+}
+
+TEST_F(PoclFrames, UnknownTypesAndNoIterationsGiveZeroImages)
+{
+    const FractalRecord r = record(0, -2.0L, 1.0L, -1.5L, 1.5L, 100);
+    const Image zero(side * side, 0);
+    EXPECT_EQ(device(r, false, 14), zero);
+    EXPECT_EQ(device(r, true, -1), zero);
+    FractalRecord none = r;
+    none.maxIters = 0;
+    EXPECT_EQ(device(none, false), zero);
+    none.maxIters = -3;
+    EXPECT_EQ(device(none, true), zero);
+}
+
+// Counts of 65536 and more are stored modulo 65536. Only row 64 (y = 0)
+// lies next to the cardioid's cusp at 0.25, where escapes take long.
+TEST_F(PoclFrames, LongCountsWrapAtSixteenBits)
+{
+    const FractalRecord r = record(0, 0.2500000020L, 0.2500000022L, -2.0L, 2.0L, 100000);
+    const Image expected = cpu(r, true);
+    EXPECT_EQ(differing(device(r, true), expected), 0u);
+
+    // The raw count of pixel (0, 64).
+    const double px = 0.2500000020;
+    double re = 0, im = 0;
+    int n = 0;
+    for (; n < r.maxIters; ++n) {
+        const double t = re * re - im * im + px;
+        im = re * im + re * im;
+        re = t;
+        if (re * re + im * im > 4.0)
+            break;
+    }
+    ASSERT_GT(n, 65536);
+    ASSERT_LT(n, r.maxIters);
+    EXPECT_EQ(expected[64 * side], static_cast<std::uint16_t>(n % 65536));
+}
+
+}  // namespace
