@@ -30,6 +30,10 @@ struct World {
     cl_int readError = CL_SUCCESS;
     cl_int acquireError = CL_SUCCESS;
     cl_int createError = CL_SUCCESS;
+    // Build steps that fail: context, queue, program, build, kernel.
+    cl_int contextError = CL_SUCCESS, queueError = CL_SUCCESS, programError = CL_SUCCESS,
+           buildError = CL_SUCCESS, kernelError = CL_SUCCESS;
+    std::string buildLog;
     std::vector<std::string> calls;
     std::vector<size_t> localSize;  // of the last enqueue
 };
@@ -164,6 +168,54 @@ inline cl_int EnqueueReadBuffer(cl_command_queue, cl_mem, cl_bool, size_t, size_
     return world.readError;
 }
 
+inline cl_context CreateContext(const cl_context_properties*, cl_uint, const cl_device_id*,
+                                void(CL_CALLBACK*)(const char*, const void*, size_t, void*), void*,
+                                cl_int* err)
+{
+    *err = world.contextError;
+    return world.contextError ? nullptr : handle<cl_context>(5);
+}
+
+inline cl_command_queue CreateCommandQueue(cl_context, cl_device_id, cl_command_queue_properties,
+                                           cl_int* err)
+{
+    *err = world.queueError;
+    return world.queueError ? nullptr : handle<cl_command_queue>(6);
+}
+
+inline cl_program CreateProgramWithSource(cl_context, cl_uint, const char**, const size_t*,
+                                          cl_int* err)
+{
+    *err = world.programError;
+    return world.programError ? nullptr : handle<cl_program>(7);
+}
+
+inline cl_int BuildProgram(cl_program, cl_uint, const cl_device_id*, const char* options,
+                           void(CL_CALLBACK*)(cl_program, void*), void*)
+{
+    world.calls.push_back(std::string("build ") + options);
+    return world.buildError;
+}
+
+inline cl_int GetProgramBuildInfo(cl_program, cl_device_id, cl_program_build_info, size_t size,
+                                  void* value, size_t* sizeRet)
+{
+    if (world.buildLog.empty()) {
+        if (sizeRet)
+            *sizeRet = 0;
+        return CL_SUCCESS;
+    }
+    setText(world.buildLog, size, value, sizeRet);
+    return CL_SUCCESS;
+}
+
+inline cl_kernel CreateKernel(cl_program, const char* name, cl_int* err)
+{
+    world.calls.push_back(std::string("kernel ") + name);
+    *err = world.kernelError;
+    return world.kernelError ? nullptr : handle<cl_kernel>(7);
+}
+
 inline cl_int Finish(cl_command_queue)
 {
     world.calls.push_back("finish");
@@ -180,6 +232,12 @@ inline platform::OpenCLApi makeApi()
     api.GetPlatformInfo = GetPlatformInfo;
     api.GetDeviceIDs = GetDeviceIDs;
     api.GetDeviceInfo = GetDeviceInfo;
+    api.CreateContext = CreateContext;
+    api.CreateCommandQueue = CreateCommandQueue;
+    api.CreateProgramWithSource = CreateProgramWithSource;
+    api.BuildProgram = BuildProgram;
+    api.GetProgramBuildInfo = GetProgramBuildInfo;
+    api.CreateKernel = CreateKernel;
     api.CreateBuffer = CreateBuffer;
     api.CreateFromGLTexture2D = CreateFromGLTexture2D;
     api.EnqueueAcquireGLObjects = EnqueueAcquireGLObjects;

@@ -16,6 +16,7 @@
 #include "compute/compute_thread.h"
 #include "compute/cpu_threads.h"
 #include "compute/frame_buffer_pool.h"
+#include "opencl_fake_api.h"
 #include "toolkit/message_overlay.h"
 
 using namespace std::chrono_literals;
@@ -356,8 +357,19 @@ TEST_F(Dispatcher, WithEveryBufferHeldTheRequestWaitsAndLosesNothing)
 
 // The shared-texture ring, reached only with a device; the device run
 // itself is absent here.
+// On a scripted sharing device: each frame writes the texture at the ring
+// index, so the display shows the one finished last.
 TEST_F(Dispatcher, SharedTextureFramesAdvanceTheRingAndLeaveThePoolAlone)
 {
+    const platform::OpenCLApi* savedApi = openCLState.api;
+    fakecl::world = {};
+    openCLState.api = &fakecl::api;
+    openCLState.interop = true;
+    openCLState.width = openCLState.height = static_cast<int>(side);
+    openCLState.kernels[0] = openCLState.kernels[1] = fakecl::handle<cl_kernel>(7);
+    const std::vector<GLuint> savedTextures = textureState.interopTex;
+    textureState.interopTex = {5, 6};  // wrapped as memory objects 2 and 3
+
     cpuMode = false;
     kernelsReady = true;
     interopInUse = true;
@@ -367,16 +379,32 @@ TEST_F(Dispatcher, SharedTextureFramesAdvanceTheRingAndLeaveThePoolAlone)
         std::lock_guard<std::recursive_mutex> lock(interopMutex);
         return std::pair<std::uint64_t, std::uint64_t>(interopIndex, interopDisplayIndex);
     };
+    auto acquired = [] {
+        std::vector<std::string> a;
+        for (const auto& call : fakecl::world.calls)
+            if (call.rfind("acquire", 0) == 0)
+                a.push_back(call);
+        return a;
+    };
     ASSERT_EQ(ring(), (std::pair<std::uint64_t, std::uint64_t>(0, 1)));
     EXPECT_FALSE(computeFrame(true));
     EXPECT_EQ(ring(), (std::pair<std::uint64_t, std::uint64_t>(1, 2)));
+    EXPECT_EQ(acquired(), std::vector<std::string>{"acquire 1 2"});
     EXPECT_FALSE(computeFrame(true));
     EXPECT_EQ(ring(), (std::pair<std::uint64_t, std::uint64_t>(0, 3)));
+    EXPECT_EQ(acquired(), (std::vector<std::string>{"acquire 1 2", "acquire 1 3"}));
     EXPECT_EQ(outstanding(), 0);
     EXPECT_TRUE(pendingNames().empty());
     EXPECT_EQ(freeCount(), framePoolSize);
     EXPECT_EQ(finishedCount(), 0u);
 
+    textureState.interopTex = savedTextures;
+    openCLState.memObjects.clear();
+    openCLState.buffersMade = false;
+    openCLState.interop = false;
+    openCLState.kernels[0] = openCLState.kernels[1] = nullptr;
+    openCLState.api = savedApi;
+    fakecl::world = {};
     std::lock_guard<std::recursive_mutex> lock(interopMutex);
     interopIndex = 0;
     interopDisplayIndex = 1;

@@ -1,0 +1,262 @@
+// The kernel build: its options, float-only devices, each failing step with
+// its message and exit code, the build log of a source that does not
+// compile, and the OpenCL thread serving requests and shutting down.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "app/state.h"
+#include "compute/opencl_build.h"
+#include "compute/opencl_devices.h"
+#include "opencl_fake_api.h"
+#include "toolkit/message_overlay.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Death tests re-run the test binary, so the child starts with no threads
+// (PoCL starts its own).
+class OpenCLBuildDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+// The device list of the real library; restored by the test's end.
+struct PoclDevices {
+    PoclDevices()
+    {
+        testing::internal::CaptureStdout();
+        probeOpenCL();
+        testing::internal::GetCapturedStdout();
+    }
+    ~PoclDevices()
+    {
+        releaseOpenCL();
+        openCLState.devices.clear();
+    }
+    bool available() const { return !openCLState.devices.empty(); }
+};
+
+KernelBuildSettings settingsFor(const OpenCLDeviceRecord& device, std::string source)
+{
+    KernelBuildSettings s;
+    s.device = device;
+    s.width = s.height = 64;
+    s.source = std::move(source);
+    return s;
+}
+
+TEST(OpenCLBuildOptions, DoubleAndFloatPasses)
+{
+    EXPECT_EQ(clBuildOptions(true),
+              "-D TYPE=double  -D _USE_DOUBLE_WIN32 -D buffer_type=ushort -D max_palette_value=65535 ");
+    EXPECT_EQ(clBuildOptions(false), "-D TYPE=float  -D buffer_type=ushort -D max_palette_value=65535 ");
+}
+
+TEST(OpenCLBuild, ADeviceWithoutDoubleGetsOnlyTheFloatKernel)
+{
+    PoclDevices pocl;
+    if (!pocl.available())
+        GTEST_SKIP() << "needs PoCL";
+    openCLState.devices[0].hasDouble = false;
+    testing::internal::CaptureStdout();
+    buildKernels(settingsFor(openCLState.devices[0], kernelSourceBuffer));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Not using interop\n");
+    EXPECT_TRUE(openCLState.initialised);
+    EXPECT_FALSE(openCLState.deviceHasDouble);
+    EXPECT_EQ(openCLState.programs[0], nullptr);
+    EXPECT_EQ(openCLState.kernels[0], nullptr);
+    EXPECT_NE(openCLState.kernels[1], nullptr);
+
+    // A rebuild releases the first build's objects before it makes its own;
+    // the image variant builds as well.
+    openCLState.devices[0].hasDouble = true;
+    testing::internal::CaptureStdout();
+    buildKernels(settingsFor(openCLState.devices[0], kernelSourceImage));
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(openCLState.kernels[0], nullptr);
+    EXPECT_NE(openCLState.kernels[1], nullptr);
+    releaseOpenCL();
+    EXPECT_FALSE(openCLState.initialised);
+    EXPECT_EQ(openCLState.context, nullptr);
+}
+
+TEST_F(OpenCLBuildDeathTest, ASourceThatDoesNotCompilePrintsTheBuildLogAndExitsWithFive)
+{
+    EXPECT_EXIT(
+        {
+            ::dup2(2, 1);  // the messages go to standard output
+            PoclDevices pocl;
+            if (!pocl.available())
+                std::_Exit(5);
+            buildKernels(settingsFor(openCLState.devices[0],
+                                     kernelSourceBuffer + "\nthis is not OpenCL C;\n"));
+        },
+        ::testing::ExitedWithCode(5),
+        "Could not build program\nError code -11\n(.|\n)*error: [^\n]*unknown type name 'this'");
+}
+
+struct FailingStep {
+    const char* name;
+    cl_int fakecl::World::*error;
+    int exitCode;
+    const char* message;
+};
+
+// Runs a build on a scripted double device whose `step` fails.
+void buildWithFailingStep(const FailingStep& step)
+{
+    ::dup2(2, 1);  // the messages go to standard output
+    openCLState.api = &fakecl::api;
+    fakecl::world.platforms = {{"P", {{"Dev", "1.2", "cl_khr_fp64"}}}};
+    enumerateCLDevices(false);
+    fakecl::world.*(step.error) = step.name == std::string("build") ? -11 : -5;
+    buildKernels(settingsFor(openCLState.devices[0], "source"));
+    std::_Exit(0);
+}
+
+TEST_F(OpenCLBuildDeathTest, EachFailingStepHasItsMessageAndExitCode)
+{
+    const FailingStep steps[] = {
+        {"context", &fakecl::World::contextError, 2, "Not using interop\nCould not create context\n"},
+        {"queue", &fakecl::World::queueError, 3, "Could not create command queue\n"},
+        {"program", &fakecl::World::programError, 4, "Could not create program from source\n"},
+        {"build", &fakecl::World::buildError, 5,
+         "Could not build program\nError code -11\nBuild log is nullptr\n"},
+        {"kernel", &fakecl::World::kernelError, 6, "Could not create kernel\n"},
+    };
+    for (const FailingStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EXIT(buildWithFailingStep(step), ::testing::ExitedWithCode(step.exitCode), std::string("\n") + step.message + "$");
+    }
+}
+
+TEST(OpenCLBuild, FakeBuildPassesTheOptionsAndMakesTwoKernelsOnADoubleDevice)
+{
+    const platform::OpenCLApi* saved = openCLState.api;
+    openCLState.api = &fakecl::api;
+    fakecl::world = {};
+    fakecl::world.platforms = {{"P", {{"Dev", "1.2", "cl_khr_fp64"}}}};
+    testing::internal::CaptureStdout();
+    enumerateCLDevices(false);
+    buildKernels(settingsFor(openCLState.devices[0], "source"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(fakecl::world.calls,
+              (std::vector<std::string>{"build " + clBuildOptions(true), "kernel do_work",
+                                        "build " + clBuildOptions(false), "kernel do_work"}));
+    EXPECT_TRUE(openCLState.initialised);
+    releaseOpenCL();
+    openCLState.devices.clear();
+    openCLState.api = saved;
+    fakecl::world = {};
+}
+
+// ---- The OpenCL thread ------------------------------------------------------
+
+class OpenCLThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing::internal::CaptureStdout();
+        probeOpenCL();
+        testing::internal::GetCapturedStdout();
+        if (openCLState.devices.empty())
+            GTEST_SKIP() << "needs PoCL";
+        savedWidth = imageWidth;
+        savedHeight = imageHeight;
+        imageWidth = imageHeight = 64;
+        clDeviceIndex = 0;
+        cpuMode = false;
+        interopInUse = false;
+        quitRequested = false;
+        kernelsReady = false;
+        kernelRebuildRequested = false;
+        statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 60.0f);
+    }
+    void TearDown() override
+    {
+        if (openCLState.devices.empty())
+            return;
+        if (thread.joinable())
+            stopThread();
+        // Tokens left by requests that found nothing to build.
+        while (buildSemaphore.try_acquire()) {
+        }
+        statusOverlay.reset();
+        releaseOpenCL();
+        openCLState.devices.clear();
+        kernelsReady = false;
+        kernelRebuildRequested = false;
+        quitRequested = false;
+        clDeviceIndex = -1;
+        imageWidth = savedWidth;
+        imageHeight = savedHeight;
+    }
+    void stopThread()
+    {
+        quitRequested = true;
+        buildSemaphore.release();
+        thread.join();
+    }
+    static bool waitForKernels()
+    {
+        for (int i = 0; i < 600 && !kernelsReady; ++i)
+            std::this_thread::sleep_for(10ms);
+        return kernelsReady;
+    }
+    static int builds(const std::string& out)
+    {
+        const std::regex line("OpenCL double precison on [^\n]*\n");
+        return static_cast<int>(std::distance(std::sregex_iterator(out.begin(), out.end(), line),
+                                              std::sregex_iterator()));
+    }
+    std::thread thread;
+    std::uint64_t savedWidth = 0, savedHeight = 0;
+};
+
+TEST_F(OpenCLThreadTest, ThreadsTwoRequestsBeforeItWakesGiveOneBuild)
+{
+    requestKernelBuild();
+    requestKernelBuild();
+    EXPECT_FALSE(kernelsReady);
+    EXPECT_EQ(statusOverlay->Messages(),
+              (std::vector<std::string>{"Compiling Kernels ", "Compiling Kernels "}));
+    testing::internal::CaptureStdout();
+    thread = std::thread(openCLThread);
+    ASSERT_TRUE(waitForKernels());
+    // The second token finds nothing to build; the thread waits again.
+    while (buildSemaphore.try_acquire()) {
+        buildSemaphore.release();
+        std::this_thread::sleep_for(10ms);
+    }
+    stopThread();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(builds(out), 1) << out;
+    EXPECT_FALSE(kernelRebuildRequested);
+    EXPECT_TRUE(openCLState.initialised);
+}
+
+TEST_F(OpenCLThreadTest, ThreadsShutDownWhileWaitingEndsWithoutABuild)
+{
+    thread = std::thread(openCLThread);
+    std::this_thread::sleep_for(20ms);
+    stopThread();
+    EXPECT_FALSE(openCLState.initialised);
+    EXPECT_FALSE(kernelsReady);
+}
+
+TEST_F(OpenCLThreadTest, ThreadsARequestWithSharingIsAnnouncedWithInterop)
+{
+    interopInUse = true;
+    requestKernelBuild();
+    EXPECT_EQ(statusOverlay->Messages(), std::vector<std::string>{"Compiling Kernels  (with interop)"});
+    interopInUse = false;
+    kernelRebuildRequested = false;
+}
+
+}  // namespace
