@@ -19,6 +19,7 @@
 #include "app/state.h"
 #include "compute/compute_thread.h"
 #include "compute/cpu_threads.h"
+#include "compute/opencl_build.h"
 #include "compute/opencl_devices.h"
 #include "display/gl_extensions.h"
 #include "display/palette.h"
@@ -127,6 +128,8 @@ int zentropMain(int argc, char** argv)
 
     // 7. Compute device and precision.
     std::vector<bool> deviceHasDouble;
+    for (const OpenCLDeviceRecord& device : openCLState.devices)
+        deviceHasDouble.push_back(device.hasDouble);
     if (int code = chooseComputeDevice(deviceHasDouble, precisionForced, std::cout); code != 0)
         platform::fatalExit(code);
 
@@ -209,7 +212,8 @@ int zentropMain(int argc, char** argv)
     if (!benchmarkMode || !loadBenchmarkSet(benchFile))
         addBuiltInFractal(0, 0);
 
-    // 21. OpenCL thread.
+    // 21. OpenCL thread; idle until the first frame on a device asks for a build.
+    std::thread openCLBuilder(openCLThread);
 
     // 22-23.
     glClearColor(0, 0, 0, 1);
@@ -247,8 +251,10 @@ int zentropMain(int argc, char** argv)
     computeWake.notify_one();
     buildSemaphore.release();
 
-    // Shut-down 4. The dispatcher finishes a frame in progress and ends.
+    // Shut-down 4. The dispatcher finishes a frame in progress and ends; the
+    // OpenCL thread ends on the released token (after a build in progress).
     dispatcher.join();
+    openCLBuilder.join();
 
     // Shut-down 5. The CPU pool goes last, after the threads that call it are joined,
     // so its shut-down lines close the log.

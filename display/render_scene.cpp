@@ -12,6 +12,7 @@
 #include "app/state.h"
 #include "compute/compute_frame.h"
 #include "compute/frame_buffer_pool.h"
+#include "compute/opencl_build.h"
 #include "display/display_paths.h"
 #include "display/palette.h"
 #include "display/zoom_rectangle.h"
@@ -113,8 +114,9 @@ void updateScenePalette()
         initPalette(paletteType);
         appliedPaletteType = paletteType;
         copyBuiltPalette();
-        // On an OpenCL device the first kernel build is requested here,
-        // once the OpenCL back end exists.
+        // The first kernel build of the run.
+        if (!cpuMode)
+            requestKernelBuild();
         paletteChanged = true;
     } else if (paletteType != appliedPaletteType) {
         initPalette(paletteType);

@@ -86,7 +86,8 @@ const std::string eightBitTitle = "Zentrop with OpenCL V2.0 (8-bits per channel)
 TEST(StartupBinary, StartsInOrderAndShutsDownWhenTheWindowCloses)
 {
     ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under Xvfb (scripts/test.sh)";
-    RunResult r = runAndClose(eightBitTitle);
+    // An empty vendor folder hides every OpenCL platform from the ICD loader.
+    RunResult r = runAndClose(eightBitTitle, {{"OCL_ICD_VENDORS", "/nonexistent-opencl-vendors"}});
     ASSERT_TRUE(r.code.has_value()) << "did not end after the close request:\n" << r.out;
     EXPECT_EQ(*r.code, 0) << r.out << r.err;
     const std::string threads = std::to_string(std::max(1u, std::thread::hardware_concurrency()));

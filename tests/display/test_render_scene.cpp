@@ -21,7 +21,16 @@ protected:
         appliedPaletteType = 0;
         paletteType = 0;
     }
-    void TearDown() override { SetUp(); }
+    void TearDown() override
+    {
+        SetUp();
+        // The first frame on a device asked for a build; nothing serves it here.
+        kernelRebuildRequested = false;
+        kernelsReady = false;
+        cpuMode = false;
+        while (buildSemaphore.try_acquire()) {
+        }
+    }
 
     std::string frame()
     {
@@ -48,6 +57,26 @@ TEST_F(ScenePalette, FirstFrameBuildsChangesRebuildAndOtherFramesDoNothing)
 
     EXPECT_EQ(frame(), "");
     EXPECT_FALSE(paletteChanged);
+}
+
+// Only the first frame on an OpenCL device asks for the first kernel build.
+TEST_F(ScenePalette, FirstFrameOnADeviceRequestsTheFirstKernelBuild)
+{
+    for (bool onCPU : {true, false}) {
+        SCOPED_TRACE(onCPU ? "CPU" : "device");
+        SetUp();
+        cpuMode = onCPU;
+        kernelRebuildRequested = false;
+        kernelsReady = true;
+        frame();
+        EXPECT_EQ(kernelRebuildRequested.load(), !onCPU);
+        EXPECT_EQ(kernelsReady.load(), onCPU);
+        EXPECT_EQ(buildSemaphore.try_acquire(), !onCPU);
+        kernelRebuildRequested = false;
+        frame();
+        EXPECT_FALSE(kernelRebuildRequested);
+        EXPECT_FALSE(buildSemaphore.try_acquire());
+    }
 }
 
 TEST(ZoomRectangle, WindowPixelsMapIntoImageCoordinates)
