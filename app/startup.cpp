@@ -15,6 +15,7 @@
 #include "app/fractal_list.h"
 #include "app/input_callbacks.h"
 #include "app/lifecycle_callbacks.h"
+#include "app/menu_devices.h"
 #include "app/menu_tree.h"
 #include "app/state.h"
 #include "compute/compute_thread.h"
@@ -127,9 +128,14 @@ int zentropMain(int argc, char** argv)
     parseCommandLine(argc, argv, &precisionForced, &benchFile);
 
     // 7. Compute device and precision.
+    // The Devices menu shows the same list, in the same order.
     std::vector<bool> deviceHasDouble;
-    for (const OpenCLDeviceRecord& device : openCLState.devices)
+    std::vector<MenuDevice> menuList;
+    for (const OpenCLDeviceRecord& device : openCLState.devices) {
         deviceHasDouble.push_back(device.hasDouble);
+        menuList.push_back({device.name, device.hasDouble, device.glSharing});
+    }
+    setMenuDevices(std::move(menuList));
     if (int code = chooseComputeDevice(deviceHasDouble, precisionForced, std::cout); code != 0)
         platform::fatalExit(code);
 
