@@ -6,6 +6,7 @@
 
 #include "app/fractal_list.h"
 #include "app/state.h"
+#include "compute/opencl_build.h"
 #include "platform/x87_control.h"
 #include "toolkit/glut_menu.h"
 #include "toolkit/message_overlay.h"
@@ -138,9 +139,8 @@ void benchmarkEnd()
     benchmarkBegun = false;
     if (!cpuMode) {
         interopAllowed = savedInteropAllowed;
-        // The OpenCL back end's build request belongs here: when
-        // clDeviceIndex differs from savedCLDeviceIndex or interopInUse
-        // from savedInteropInUse, the kernels are built again.
+        if (clDeviceIndex != savedCLDeviceIndex || interopInUse != savedInteropInUse)
+            requestKernelBuild();
     }
     if (int devices = menuBar.FindItem(labelDevices); devices >= 0) {
         if (GlutMenu::CGlutMenu* sub = menuBar.GetSubMenu(devices)) {

@@ -326,4 +326,49 @@ TEST_F(Stepper, ABenchmarkEndUnticksSynchronousMode)
     menuBar.Init(1024, 768, 0, 0, "Menu Bar", {}, true, false, "");
 }
 
+TEST_F(Stepper, ADeviceBenchmarkEndRestoresSharingAndAsksForABuildWhenTheDeviceChanged)
+{
+    struct Case {
+        const char* name;
+        std::int64_t savedDevice;
+        bool savedInterop;
+        bool wantBuild;
+    };
+    // --bench: saves nothing, so the saved device is still -1.
+    const Case cases[] = {{"started by --bench:", -1, false, true},
+                          {"same device and sharing", 0, false, false},
+                          {"sharing changed", 0, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        makeList(1);
+        cpuMode = false;
+        clDeviceIndex = 0;
+        interopInUse = false;
+        interopAllowed = false;
+        savedInteropAllowed = true;
+        savedCLDeviceIndex = c.savedDevice;
+        savedInteropInUse = c.savedInterop;
+        kernelsReady = true;
+        kernelRebuildRequested = false;
+        benchmarkMode = true;
+        animating = true;
+        stepDirection = 1;
+        runBenchmark();
+        EXPECT_TRUE(interopAllowed);
+        EXPECT_EQ(kernelRebuildRequested.load(), c.wantBuild);
+        EXPECT_EQ(kernelsReady.load(), !c.wantBuild);
+    }
+    // Take back the build requests, as no OpenCL thread runs here.
+    while (buildSemaphore.try_acquire()) {
+    }
+    kernelRebuildRequested = false;
+    kernelsReady = false;
+    clDeviceIndex = -1;
+    savedCLDeviceIndex = -1;
+    savedInteropAllowed = true;
+    savedInteropInUse = false;
+    interopAllowed = true;
+}
+
 }  // namespace
