@@ -1,7 +1,7 @@
 #include "app/menu_devices.h"
 
 #include "app/state.h"
-#include "toolkit/message_overlay.h"
+#include "compute/opencl_build.h"
 
 namespace {
 
@@ -36,10 +36,7 @@ bool menuInteropAvailable()
 
 void menuRequestKernelBuild()
 {
-    kernelsReady = false;
-    kernelRebuildRequested = true;
-    buildSemaphore.release();
-    postMessage(std::string("Compiling Kernels ") + (interopInUse ? " (with interop)" : ""));
+    requestKernelBuild();
 }
 
 void setMenuDevices(std::vector<MenuDevice> devices)

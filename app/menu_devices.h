@@ -1,6 +1,7 @@
 // The OpenCL devices as the menus see them: name, double-precision and
-// OpenGL-sharing support of each device in device-list order, the sharing
-// test and the kernel build request. Main thread only.
+// OpenGL-sharing support of each device in device-list order (start-up
+// copies the enumerated list here), the sharing test and the kernel build
+// request. Main thread only.
 #pragma once
 
 #include <cstdint>
