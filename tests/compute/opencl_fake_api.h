@@ -34,6 +34,7 @@ struct World {
     cl_int contextError = CL_SUCCESS, queueError = CL_SUCCESS, programError = CL_SUCCESS,
            buildError = CL_SUCCESS, kernelError = CL_SUCCESS;
     std::string buildLog;
+    std::vector<cl_context_properties> contextProperties;  // of the last context
     std::vector<std::string> calls;
     std::vector<size_t> localSize;  // of the last enqueue
 };
@@ -168,10 +169,15 @@ inline cl_int EnqueueReadBuffer(cl_command_queue, cl_mem, cl_bool, size_t, size_
     return world.readError;
 }
 
-inline cl_context CreateContext(const cl_context_properties*, cl_uint, const cl_device_id*,
+inline cl_context CreateContext(const cl_context_properties* properties, cl_uint,
+                                const cl_device_id*,
                                 void(CL_CALLBACK*)(const char*, const void*, size_t, void*), void*,
                                 cl_int* err)
 {
+    world.contextProperties.clear();
+    for (const cl_context_properties* p = properties; p && *p; p += 2)
+        world.contextProperties.insert(world.contextProperties.end(), {p[0], p[1]});
+    world.contextProperties.push_back(0);
     *err = world.contextError;
     return world.contextError ? nullptr : handle<cl_context>(5);
 }

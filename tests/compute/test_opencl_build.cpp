@@ -156,6 +156,44 @@ TEST(OpenCLBuild, FakeBuildPassesTheOptionsAndMakesTwoKernelsOnADoubleDevice)
     fakecl::world = {};
 }
 
+// The sharing context carries the hidden window's GLX context and X display
+// (null here: no window), then the platform.
+TEST(OpenCLBuild, SharingContextPropertiesOnlyForADeviceThatShares)
+{
+    const platform::OpenCLApi* saved = openCLState.api;
+    openCLState.api = &fakecl::api;
+    fakecl::world = {};
+    fakecl::world.platforms = {{"P", {{"Gpu", "1.2", "cl_khr_gl_sharing"}, {"Cpu", "1.2", ""}}}};
+    testing::internal::CaptureStdout();
+    enumerateCLDevices(false);
+    testing::internal::GetCapturedStdout();
+    const auto platformId = reinterpret_cast<cl_context_properties>(openCLState.devices[0].platform);
+
+    KernelBuildSettings sharing = settingsFor(openCLState.devices[0], "source");
+    sharing.interop = true;
+    testing::internal::CaptureStdout();
+    buildKernels(sharing);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(openCLState.interop);
+    EXPECT_EQ(fakecl::world.contextProperties,
+              (std::vector<cl_context_properties>{CL_GL_CONTEXT_KHR, 0, CL_GLX_DISPLAY_KHR, 0,
+                                                  CL_CONTEXT_PLATFORM, platformId, 0}));
+
+    KernelBuildSettings noSharingDevice = settingsFor(openCLState.devices[1], "source");
+    noSharingDevice.interop = true;
+    testing::internal::CaptureStdout();
+    buildKernels(noSharingDevice);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Not using interop\n");
+    EXPECT_FALSE(openCLState.interop);
+    EXPECT_EQ(fakecl::world.contextProperties,
+              (std::vector<cl_context_properties>{CL_CONTEXT_PLATFORM, platformId, 0}));
+
+    releaseOpenCL();
+    openCLState.devices.clear();
+    openCLState.api = saved;
+    fakecl::world = {};
+}
+
 // ---- The OpenCL thread ------------------------------------------------------
 
 class OpenCLThreadTest : public ::testing::Test {

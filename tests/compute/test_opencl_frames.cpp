@@ -13,6 +13,7 @@
 #include "compute/opencl_build.h"
 #include "compute/opencl_devices.h"
 #include "compute/opencl_frame.h"
+#include "platform/library_probe.h"
 
 namespace {
 
@@ -244,6 +245,88 @@ TEST_F(PoclFrames, LongCountsWrapAtSixteenBits)
     ASSERT_GT(n, 65536);
     ASSERT_LT(n, r.maxIters);
     EXPECT_EQ(expected[64 * side], static_cast<std::uint16_t>(n % 65536));
+}
+
+}  // namespace
+
+namespace {
+
+// The image variant as the shared-texture path runs it, on PoCL: PoCL has no
+// OpenGL sharing, so a plain OpenCL image stands in for the shared texture;
+// acquire and release are refused and reported, and the kernel's counts
+// still land in the red channel.
+TEST(PoclImageKernel, TheSharedPathWritesCountsIntoTheRedChannel)
+{
+    testing::internal::CaptureStdout();
+    probeOpenCL();
+    testing::internal::GetCapturedStdout();
+    if (openCLState.devices.empty() || !openCLState.devices[0].hasDouble)
+        GTEST_SKIP() << "needs a PoCL device with double support";
+    constexpr std::uint64_t side = 64;
+    KernelBuildSettings settings;
+    settings.device = openCLState.devices[0];
+    settings.width = settings.height = side;
+    settings.useDouble = true;
+    settings.source = kernelSourceImage;
+    testing::internal::CaptureStdout();
+    buildKernels(settings);
+    testing::internal::GetCapturedStdout();
+
+    void* library = platform::openLibrary(platform::openCLLibraryName);
+    using CreateImage2D = cl_mem (*)(cl_context, cl_mem_flags, const cl_image_format*, size_t,
+                                     size_t, size_t, void*, cl_int*);
+    using ReadImage = cl_int (*)(cl_command_queue, cl_mem, cl_bool, const size_t*, const size_t*,
+                                 size_t, size_t, void*, cl_uint, const cl_event*, cl_event*);
+    auto createImage = reinterpret_cast<CreateImage2D>(platform::librarySymbol(library, "clCreateImage2D"));
+    auto readImage = reinterpret_cast<ReadImage>(platform::librarySymbol(library, "clEnqueueReadImage"));
+    ASSERT_TRUE(createImage && readImage);
+    const cl_image_format format{CL_RGBA, CL_UNSIGNED_INT16};
+    for (int i = 0; i < 2; ++i) {
+        cl_int code = 0;
+        openCLState.memObjects.push_back(
+            createImage(openCLState.context, CL_MEM_WRITE_ONLY, &format, side, side, 0, nullptr, &code));
+        ASSERT_EQ(code, CL_SUCCESS);
+    }
+    openCLState.buffersMade = true;
+    openCLState.interop = true;
+
+    FractalRecord r;
+    r.xMin = -2; r.xMax = 1; r.yMin = -1.5L; r.yMax = 1.5L;
+    r.maxIters = 200;
+    r.maxSizeSquared = 4;
+    testing::internal::CaptureStdout();
+    computeFrameCL(0, nullptr, {11, 12}, 1, r, 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("clEnqueueAcquireGLObjects failed at line188 failed. Error code "),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("Could not acquire GL objects\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Could not enqueue task"), std::string::npos) << out;
+
+    std::vector<std::uint16_t> texels(side * side * 4, 0xffff);
+    const size_t origin[3] = {0, 0, 0}, region[3] = {side, side, 1};
+    ASSERT_EQ(readImage(openCLState.queue, openCLState.memObjects[1], CL_TRUE, origin, region, 0, 0,
+                        texels.data(), 0, nullptr, nullptr),
+              CL_SUCCESS);
+
+    auto cpuImage = std::make_unique<std::uint16_t[]>(side * side);
+    {
+        CPUThreads workers(2, &cpuPrecision, side, side, cpuImage.get());
+        workers.RunFrame(2, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy, r.maxIters, r.maxSizeSquared,
+                         r.type);
+    }
+    size_t wrongCounts = 0, otherChannels = 0;
+    for (size_t i = 0; i < side * side; ++i) {
+        wrongCounts += texels[4 * i] != cpuImage[i];
+        otherChannels += texels[4 * i + 1] != 0 || texels[4 * i + 2] != 0 || texels[4 * i + 3] != 0;
+    }
+    EXPECT_EQ(wrongCounts, 0u);
+    EXPECT_EQ(otherChannels, 0u);
+
+    releaseOpenCL();
+    EXPECT_TRUE(openCLState.memObjects.empty());
+    openCLState.interop = false;
+    openCLState.devices.clear();
+    platform::closeLibrary(library);
 }
 
 }  // namespace
