@@ -1,5 +1,6 @@
 // The menus of the running program, driven from the keyboard with xdotool:
-// "Quit" in the File menu ends the program in order.
+// "Quit" in the File menu ends the program in order, and choosing an OpenCL
+// device in the Devices menu has the kernels built for it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -40,6 +41,30 @@ TEST(MenuBinary, QuitFromTheFileMenuShutsDownInOrder)
     ASSERT_NE(complete, std::string::npos) << out;
     EXPECT_LT(released, threads);
     EXPECT_LT(threads, complete);
+}
+
+TEST(MenuBinary, ChoosingADeviceFromTheCpuBuildsItsKernels)
+{
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xdotool is not installed";
+    std::string listing;
+    testsupport::runToEnd({testsupport::zentropBinary(), "--list"}, &listing, 60s);
+    if (listing.find(" Device ID: ") == std::string::npos)
+        GTEST_SKIP() << "no OpenCL device";
+
+    ChildProcess p({testsupport::zentropBinary(), "--cpu2"});
+    ASSERT_TRUE(p.waitForOutput("OpenGL 2.0 is ", 60s)) << p.out();
+    EXPECT_EQ(p.out().find("OpenCL double precison on "), std::string::npos);
+    const std::string window = "$(xdotool search --name '^Zentrop' | head -1)";
+    ASSERT_TRUE(xdotool("windowfocus --sync " + window));
+
+    // "Devices" is the fourth bar item; its second item is the first device.
+    ASSERT_TRUE(xdotool("key --delay 200 Left Return Down Return"));
+    EXPECT_TRUE(p.waitForOutput("OpenCL double precison on ", 60s)) << p.out();
+
+    // Back to "File" and its last item, "Quit".
+    ASSERT_TRUE(xdotool("key --delay 200 Right Return Up Return"));
+    EXPECT_EQ(p.waitExit(60s), 0) << p.out();
 }
 
 }  // namespace
