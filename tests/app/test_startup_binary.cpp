@@ -111,21 +111,12 @@ TEST(StartupBinary, StartsInOrderAndShutsDownWhenTheWindowCloses)
 
 TEST(StartupBinary, TenBitScreenGivesATenBitContext)
 {
-    // A private X server of depth 30 on a free display number.
-    int number = 0;
-    for (int n = 70 + getpid() % 50; n < 200; ++n) {
-        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-            !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-            number = n;
-            break;
-        }
-    }
-    ASSERT_NE(number, 0);
+    // A private X server of depth 30; it picks a free display number itself
+    // and writes it to its standard output.
+    ChildProcess server({"Xvfb", "-displayfd", "1", "-screen", "0", "1366x768x30", "-nolisten", "tcp"});
+    ASSERT_TRUE(server.waitForOutput("\n", 20s)) << server.err();
     std::string display = ":";
-    display += std::to_string(number);
-    ChildProcess server({"Xvfb", display, "-screen", "0", "1366x768x30", "-nolisten", "tcp"});
-    for (int i = 0; i < 100 && !std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)); ++i)
-        std::this_thread::sleep_for(50ms);
+    display += server.out().substr(0, server.out().find('\n'));
 
     RunResult r = runAndClose("Zentrop with OpenCL V2.0 (10-bits per channel) :", {{"DISPLAY", display}});
     ASSERT_TRUE(r.code.has_value());
