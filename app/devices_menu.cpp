@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "app/menu_devices.h"
+#include "compute/opencl_build.h"
+#include "compute/opencl_devices.h"
 #include "app/menu_tree.h"
 #include "app/state.h"
 #include "app/system_information.h"
@@ -30,14 +32,14 @@ void enable(CGlutMenu* menu, const std::string& label, bool on)
 
 bool sharingAvailable()
 {
-    const MenuDevice* device = menuDevice(clDeviceIndex);
+    const OpenCLDeviceRecord* device = menuDevice(clDeviceIndex);
     return !cpuMode && useGL2 && device && device->glSharing;
 }
 
 // interopInUse from the sharing rule, shown on the sharing item.
 void applySharingRule(CGlutMenu* menu)
 {
-    interopInUse = sharingAvailable() && interopAllowed;
+    interopInUse = interopAvailable();
     tick(menu, labelUseInterop, interopInUse);
     enable(menu, labelUseInterop, sharingAvailable());
 }
@@ -62,7 +64,7 @@ void chooseCpu(CGlutMenu* menu, int deviceCount)
 bool chooseDevice(CGlutMenu* menu, int position, int deviceCount)
 {
     const std::int64_t index = position - 1;
-    const MenuDevice* device = menuDevice(index);
+    const OpenCLDeviceRecord* device = menuDevice(index);
     cpuMode = false;
     tick(menu, labelCPU, false);
     tick(menu, labelExtendedPrecision, false);
@@ -81,7 +83,7 @@ bool chooseDevice(CGlutMenu* menu, int position, int deviceCount)
         return false;
     clDeviceIndex = index;
     enable(menu, labelUseInterop, device->glSharing && useGL2);
-    interopInUse = menuInteropAvailable();
+    interopInUse = interopAvailable();
     tick(menu, labelUseInterop, interopInUse);
     return true;
 }
@@ -92,7 +94,7 @@ void toggleDouble(CGlutMenu* menu)
         useDouble = !useDouble;
         useExtended = false;
     } else {
-        const MenuDevice* device = menuDevice(clDeviceIndex);
+        const OpenCLDeviceRecord* device = menuDevice(clDeviceIndex);
         useDouble = !useDouble && device && device->hasDouble;
         useDoubleKernel = useDouble ? 1 : 0;
     }
@@ -106,7 +108,7 @@ void refresh(CGlutMenu* menu)
         enable(menu, labelCPUThreads, true);
         tickThreadCount(menu->GetSubMenu(threadsItem));
         enable(menu, labelDoublePrecision, true);
-    } else if (const MenuDevice* device = menuDevice(clDeviceIndex)) {
+    } else if (const OpenCLDeviceRecord* device = menuDevice(clDeviceIndex)) {
         enable(menu, labelCPUThreads, false);
         tick(menu, labelDoublePrecision, useDouble);
         enable(menu, labelDoublePrecision, device->hasDouble);
@@ -179,7 +181,7 @@ void devicesMenuCallback(int& item, CGlutMenu* menu, void*)
         applySharingRule(menu);
         if (clDeviceIndex != -1) {
             kernelsBuiltWithoutSharing = !interopInUse;
-            menuRequestKernelBuild();
+            requestKernelBuild();
         }
     }
 

@@ -97,17 +97,6 @@ std::string readRow(const Row& row, const std::string& text, FractalRecord& reco
 
 }  // namespace
 
-std::string formatLongDouble(long double value)
-{
-    const int size = std::snprintf(nullptr, 0, "%Lf", value);
-    if (size <= 0)
-        return {};
-    std::string text(static_cast<std::size_t>(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%Lf", value);
-    text.resize(static_cast<std::size_t>(size));
-    return text;
-}
-
 void addInfoField(const std::string& label, long double value, std::vector<std::string>& labels,
                   std::vector<std::string>& values)
 {

@@ -25,6 +25,3 @@ void addInfoField(const std::string& label, long double value, std::vector<std::
 // are requested. True closes the box.
 bool fractalInfoCallback(std::string button, std::vector<std::string> labels,
                          std::vector<std::string> values, void* userData);
-
-// "%Lf" of `value`, however long the text gets.
-std::string formatLongDouble(long double value);

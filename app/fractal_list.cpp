@@ -12,19 +12,6 @@
 
 namespace {
 
-// "%Lf" of a long double. Sized by a first pass: values near the top of the
-// range print thousands of digits.
-void appendFixed(std::string& out, long double value)
-{
-    const int length = std::snprintf(nullptr, 0, "%Lf", value);
-    if (length <= 0)
-        return;
-    const std::size_t start = out.size();
-    out.resize(start + static_cast<std::size_t>(length) + 1);
-    std::snprintf(out.data() + start, static_cast<std::size_t>(length) + 1, "%Lf", value);
-    out.resize(start + static_cast<std::size_t>(length));
-}
-
 void addFrameRequest()
 {
     std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
@@ -33,25 +20,36 @@ void addFrameRequest()
 
 }  // namespace
 
+std::string formatLongDouble(long double value)
+{
+    const int size = std::snprintf(nullptr, 0, "%Lf", value);
+    if (size <= 0)
+        return {};
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    std::snprintf(text.data(), text.size(), "%Lf", value);
+    text.resize(static_cast<std::size_t>(size));
+    return text;
+}
+
 std::string describeFractal(const FractalRecord& record)
 {
     std::string line = record.name;
     line += " Z-range:(";
-    appendFixed(line, record.xMin);
+    line += formatLongDouble(record.xMin);
     line += ", ";
-    appendFixed(line, record.yMin);
+    line += formatLongDouble(record.yMin);
     line += ")-(";
-    appendFixed(line, record.xMax);
+    line += formatLongDouble(record.xMax);
     line += ", ";
-    appendFixed(line, record.yMax);
+    line += formatLongDouble(record.yMax);
     line += "), c = (";
-    appendFixed(line, record.cx);
+    line += formatLongDouble(record.cx);
     line += ",";
-    appendFixed(line, record.cy);
+    line += formatLongDouble(record.cy);
     line += "), maxIters = ";
     line += std::to_string(record.maxIters);
     line += ", maxSize = ";
-    appendFixed(line, record.maxSizeSquared);
+    line += formatLongDouble(record.maxSizeSquared);
     line += "\r\n";
     return line;
 }

@@ -40,6 +40,10 @@ bool stepFractal(int direction, bool apply);
 // yields no record leaves the list empty. Hold fractalListMutex.
 bool hasCurrentFractal();
 
+// "%Lf" of `value`, however long the text gets (near the top of the range
+// it is thousands of digits).
+std::string formatLongDouble(long double value);
+
 // The console line that applyFractal writes, "\r\n" included.
 std::string describeFractal(const FractalRecord& record);
 

@@ -9,6 +9,7 @@
 #include "app/fractal_info_dialog.h"
 #include "app/fractal_list.h"
 #include "app/menu_devices.h"
+#include "compute/opencl_build.h"
 #include "app/menu_tree.h"
 #include "app/state.h"
 
@@ -162,10 +163,10 @@ void startBenchmark()
         savedCLDeviceIndex = clDeviceIndex;
         useGL2 = textureState.shadersAvailable;
         savedInteropInUse = interopInUse;
-        const MenuDevice* device = menuDevice(clDeviceIndex);
+        const OpenCLDeviceRecord* device = menuDevice(clDeviceIndex);
         interopInUse = useGL2 && device && device->glSharing;
         if (interopInUse != savedInteropInUse)
-            menuRequestKernelBuild();
+            requestKernelBuild();
         // The Devices menu shows the state the benchmark computes in.
         setDevicesMenuTick(labelUseShaders, useGL2);
         setDevicesMenuTick(labelUseInterop, interopInUse);

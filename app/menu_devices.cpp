@@ -1,45 +1,28 @@
 #include "app/menu_devices.h"
 
 #include "app/state.h"
-#include "compute/opencl_build.h"
 
-namespace {
-
-std::vector<MenuDevice>& deviceList()
+const std::vector<OpenCLDeviceRecord>& menuDevices()
 {
-    static std::vector<MenuDevice> devices;
-    return devices;
+    return openCLState.devices;
 }
 
-}  // namespace
-
-std::vector<MenuDevice> menuDevices()
+const OpenCLDeviceRecord* menuDevice(std::int64_t index)
 {
-    return deviceList();
-}
-
-const MenuDevice* menuDevice(std::int64_t index)
-{
-    const auto& devices = deviceList();
+    const auto& devices = menuDevices();
     if (index < 0 || static_cast<std::uint64_t>(index) >= devices.size())
         return nullptr;
     return &devices[static_cast<std::size_t>(index)];
 }
 
-bool menuInteropAvailable()
+void setMenuDevices(const std::vector<MenuDevice>& devices)
 {
-    if (cpuMode || !useGL2)
-        return false;
-    const MenuDevice* device = menuDevice(clDeviceIndex);
-    return device && device->glSharing && interopAllowed;
-}
-
-void menuRequestKernelBuild()
-{
-    requestKernelBuild();
-}
-
-void setMenuDevices(std::vector<MenuDevice> devices)
-{
-    deviceList() = std::move(devices);
+    openCLState.devices.clear();
+    for (const MenuDevice& d : devices) {
+        OpenCLDeviceRecord record;
+        record.name = d.name;
+        record.hasDouble = d.hasDouble;
+        record.glSharing = d.glSharing;
+        openCLState.devices.push_back(record);
+    }
 }

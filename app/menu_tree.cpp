@@ -5,16 +5,17 @@
 #include "app/devices_menu.h"
 #include "app/menu_commands.h"
 #include "app/menu_devices.h"
+#include "compute/opencl_devices.h"
 #include "app/state.h"
 
 using GlutMenu::CGlutMenu;
 
 namespace {
 
-std::vector<std::string> devicesMenuLabels(const std::vector<MenuDevice>& devices)
+std::vector<std::string> devicesMenuLabels(const std::vector<OpenCLDeviceRecord>& devices)
 {
     std::vector<std::string> labels{labelCPU};
-    for (const MenuDevice& device : devices)
+    for (const OpenCLDeviceRecord& device : devices)
         labels.push_back(device.name);
     labels.insert(labels.end(), {labelDoublePrecision, labelExtendedPrecision, labelCPUThreads,
                                  labelSystemInformation, labelUseShaders, labelUseInterop,
@@ -46,7 +47,7 @@ void enableByLabel(CGlutMenu* menu, const std::string& label, bool on)
 
 void buildDevicesMenu()
 {
-    const std::vector<MenuDevice> devices = menuDevices();
+    const std::vector<OpenCLDeviceRecord>& devices = menuDevices();
     menuBar.AddSubMenu(3, devicesMenuLabels(devices), devicesMenuCallback, "");
     CGlutMenu* menu = menuBar.GetSubMenu(3);
 
@@ -62,7 +63,7 @@ void buildDevicesMenu()
     tickByLabel(menu, labelCPU, cpuMode);
     tickByLabel(menu, labelDoublePrecision, useDouble);
 
-    const MenuDevice* device = menuDevice(clDeviceIndex);
+    const OpenCLDeviceRecord* device = menuDevice(clDeviceIndex);
     if (cpuMode) {
         tickByLabel(menu, labelCPU, true);
         enableByLabel(menu, labelCPUThreads, true);
@@ -76,7 +77,7 @@ void buildDevicesMenu()
     enableByLabel(menu, labelUseShaders, textureState.shadersAvailable);
     tickByLabel(menu, labelUseShaders, useGL2);
 
-    interopInUse = menuInteropAvailable();
+    interopInUse = interopAvailable();
     tickByLabel(menu, labelUseInterop, interopInUse);
     enableByLabel(menu, labelUseInterop, !cpuMode && device && device->glSharing && useGL2);
 

@@ -128,14 +128,9 @@ int zentropMain(int argc, char** argv)
     parseCommandLine(argc, argv, &precisionForced, &benchFile);
 
     // 7. Compute device and precision.
-    // The Devices menu shows the same list, in the same order.
     std::vector<bool> deviceHasDouble;
-    std::vector<MenuDevice> menuList;
-    for (const OpenCLDeviceRecord& device : openCLState.devices) {
+    for (const OpenCLDeviceRecord& device : openCLState.devices)
         deviceHasDouble.push_back(device.hasDouble);
-        menuList.push_back({device.name, device.hasDouble, device.glSharing});
-    }
-    setMenuDevices(std::move(menuList));
     if (int code = chooseComputeDevice(deviceHasDouble, precisionForced, std::cout); code != 0)
         platform::fatalExit(code);
 

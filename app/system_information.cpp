@@ -7,7 +7,7 @@
 
 std::vector<std::string> systemInformationLines()
 {
-    const MenuDevice* device = menuDevice(clDeviceIndex);
+    const OpenCLDeviceRecord* device = menuDevice(clDeviceIndex);
     std::string precision;
     if (cpuMode && useExtended)
         precision = labelExtendedPrecision;
