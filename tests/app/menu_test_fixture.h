@@ -14,6 +14,7 @@
 #include "app/state.h"
 #include "toolkit/glut_menu.h"
 #include "toolkit/message_overlay.h"
+#include "support/fractal_set_state.h"
 
 namespace menutest {
 
@@ -43,11 +44,7 @@ inline void resetProgramState()
     }
     textureState.shadersAvailable = true;
 
-    fractalList.clear();
-    currentFractal = -1;
-    liveFractal = FractalRecord{};
-    pendingFractals.clear();
-    framesOutstanding = 0;
+    testsupport::clearFractalSet(0);
     animating = false;
     stepDirection = 0;
     zoomRunning = false;

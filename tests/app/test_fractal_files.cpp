@@ -16,6 +16,7 @@
 #include "app/fractal_list.h"
 #include "app/state.h"
 #include "support/child_process.h"
+#include "support/fractal_set_state.h"
 
 namespace {
 
@@ -147,11 +148,7 @@ protected:
     }
     static void reset()
     {
-        fractalList.clear();
-        currentFractal = -1;
-        liveFractal = FractalRecord{};
-        pendingFractals.clear();
-        framesOutstanding = 1;
+        testsupport::clearFractalSet(1);
         paletteType = 0;
         currentFileName.clear();
         lastSavePath = "Fractal1";

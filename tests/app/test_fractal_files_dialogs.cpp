@@ -13,6 +13,7 @@
 #include "app/fractal_files_format.h"
 #include "app/state.h"
 #include "platform/file_dialog.h"
+#include "support/fractal_set_state.h"
 
 namespace {
 
@@ -86,11 +87,7 @@ protected:
     }
     static void reset()
     {
-        fractalList.clear();
-        currentFractal = -1;
-        liveFractal = FractalRecord{};
-        pendingFractals.clear();
-        framesOutstanding = 1;
+        testsupport::clearFractalSet(1);
         currentFileName.clear();
         lastSavePath = "Fractal1";
     }

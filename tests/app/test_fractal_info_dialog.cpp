@@ -15,6 +15,7 @@
 #include "app/state.h"
 #include "toolkit/glut_menu_textbox.h"
 #include "toolkit/text_input.h"
+#include "support/fractal_set_state.h"
 
 namespace {
 
@@ -37,12 +38,8 @@ protected:
     {
         currentTextInput = nullptr;
         openTextInputs = 0;
-        fractalList.clear();
-        currentFractal = -1;
+        testsupport::clearFractalSet(1);
         nextFractalId = 0;
-        liveFractal = FractalRecord{};
-        pendingFractals.clear();
-        framesOutstanding = 1;
         mainWindow = nullptr;
         titleBase.clear();
     }

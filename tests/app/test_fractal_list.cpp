@@ -14,6 +14,7 @@
 #include "app/state.h"
 #include "support/child_process.h"
 #include "support/gl_test_window.h"
+#include "support/fractal_set_state.h"
 
 using namespace std::chrono_literals;
 
@@ -47,12 +48,8 @@ protected:
 
     static void reset()
     {
-        fractalList.clear();
-        currentFractal = -1;
+        testsupport::clearFractalSet(1);
         nextFractalId = 0;
-        liveFractal = FractalRecord{};
-        pendingFractals.clear();
-        framesOutstanding = 1;
         viewXMax = viewXMin = viewYMax = viewYMin = viewCx = viewCy = 0;
         viewType = -1;
         viewMaxIters = 768;

@@ -12,6 +12,7 @@
 #include "app/stepper.h"
 #include "toolkit/glut_menu.h"
 #include "toolkit/message_overlay.h"
+#include "support/fractal_set_state.h"
 
 namespace {
 
@@ -27,11 +28,7 @@ protected:
 
     static void reset()
     {
-        fractalList.clear();
-        currentFractal = -1;
-        liveFractal = FractalRecord{};
-        pendingFractals.clear();
-        framesOutstanding = 0;
+        testsupport::clearFractalSet(0);
         viewXMax = viewXMin = viewYMax = viewYMin = 0;
         animating = false;
         stepDirection = 0;
