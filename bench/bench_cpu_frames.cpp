@@ -154,6 +154,27 @@ void scalarFrame(benchmark::State& state, int precision)
     state.counters["threads"] = 1;
 }
 
+// The same frame through the tile loop that looks at an abandonment flag
+// every few thousand steps, as the pool's workers do: its cost against
+// scalarFrame is the cost of being able to stop.
+template <typename T>
+void scalarFrameWithStopCheck(benchmark::State& state)
+{
+    const FractalRecord r = recordOf(0);
+    const std::atomic<bool> never{false};
+    std::vector<std::uint16_t> image(side * side);
+    const WorkItem<T> item{0, int(side), 0, int(side), T(r.xMin), T(r.xMax), T(r.yMin),
+                           T(r.yMax), T(r.cx), T(r.cy)};
+    for (auto _ : state)
+        computeTile<T>(item, 0, r.maxIters, T(r.maxSizeSquared), T(side), T(side), image.data(),
+                       side, &never);
+    const int precision = sizeof(T) == sizeof(float) ? 1 : 2;
+    const double steps = stepsInFrame(image, 0, precision, r);
+    state.counters["iters/s"] = benchmark::Counter(steps * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+    state.counters["threads"] = 1;
+}
+
 const char* precisionName(int precision)
 {
     return precision == 1 ? "float" : precision == 2 ? "double" : "extended";
@@ -175,6 +196,12 @@ const bool registered = [] {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(1);
+    benchmark::RegisterBenchmark("ScalarFrameWithStopCheck/Mandelbrot/float",
+                                 scalarFrameWithStopCheck<float>)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    benchmark::RegisterBenchmark("ScalarFrameWithStopCheck/Mandelbrot/double",
+                                 scalarFrameWithStopCheck<double>)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
     return true;
 }();
 

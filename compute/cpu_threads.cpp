@@ -108,11 +108,29 @@ bool CPUThreads::TakesPart(int index)
     return false;
 }
 
-void CPUThreads::RunFrame(int precisionCode, long double xMin, long double xMax,
+void CPUThreads::AbandonFrames()
+{
+    abandoned = true;
+}
+
+std::int64_t CPUThreads::DropQueuedTiles()
+{
+    std::lock_guard<std::recursive_mutex> lock(queueMutex);
+    const auto dropped =
+        static_cast<std::int64_t>(extendedItems.size() + doubleItems.size() + floatItems.size());
+    extendedItems.clear();
+    doubleItems.clear();
+    floatItems.clear();
+    return dropped;
+}
+
+bool CPUThreads::RunFrame(int precisionCode, long double xMin, long double xMax,
                           long double yMin, long double yMax, long double cx, long double cy,
                           int maxIters, long double maxSizeSquared, int fractalType,
                           int activeWorkers)
 {
+    if (abandoned)
+        return false;
     checkPrecisionCode(precisionCode);
     precision->store(precisionCode);
     setX87ForPrecision(precisionCode);
@@ -123,7 +141,7 @@ void CPUThreads::RunFrame(int precisionCode, long double xMin, long double xMax,
     const TileGrid grid = makeTileGrid(width, height);
     if (grid.count() == 0) {
         clearX87Precision();
-        return;
+        return true;
     }
 
     SetActiveWorkers(activeWorkers);
@@ -146,6 +164,7 @@ void CPUThreads::RunFrame(int precisionCode, long double xMin, long double xMax,
     tracker.StartFrame();
     tracker.doneSemaphore.acquire();
     clearX87Precision();
+    return !abandoned;
 }
 
 int CPUThreads::PopTile(WorkItem<float>& f, WorkItem<double>& d, WorkItem<long double>& e,
@@ -230,7 +249,8 @@ void CPUThreads::cpuThread::operator()()
 // stale wake-up may belong to another precision than the one read at the
 // wake-up, so the control word follows the deque each tile came from.
 // Without an output buffer the tiles are taken and dropped, so the frame
-// still ends.
+// still ends. Once frames are abandoned, the tile in hand stops early and
+// the queued ones are dropped; they count as done so the caller wakes.
 void CPUThreads::cpuThread::workUntilQueueEmpty()
 {
     WorkItem<float> f;
@@ -244,24 +264,27 @@ void CPUThreads::cpuThread::workUntilQueueEmpty()
         if (code == 0)
             break;
         setX87ForPrecision(code);
+        const std::atomic<bool>* abandon = &pool->abandoned;
         if (output) {
             if (code == 3)
                 computeTile<long double>(e, v.fractalType, v.maxIters, v.maxSizeSquared, width,
-                                         height, output, stride);
+                                         height, output, stride, abandon);
             else if (code == 2)
                 computeTile<double>(d, v.fractalType, v.maxIters,
                                     static_cast<double>(v.maxSizeSquared),
                                     static_cast<double>(width), static_cast<double>(height),
-                                    output, stride);
+                                    output, stride, abandon);
             else
                 computeTile<float>(f, v.fractalType, v.maxIters,
                                    static_cast<float>(v.maxSizeSquared),
                                    static_cast<float>(width), static_cast<float>(height), output,
-                                   stride);
+                                   stride, abandon);
         }
         if (pool->stop)
             return;
         ++taken;
+        if (pool->abandoned)
+            taken += pool->DropQueuedTiles();
     }
     pool->tilesTaken[static_cast<std::size_t>(index - 1)] += taken;
     pool->tracker.TilesDone(taken);

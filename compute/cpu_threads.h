@@ -34,14 +34,23 @@ public:
     CPUThreads(const CPUThreads&) = delete;
     CPUThreads& operator=(const CPUThreads&) = delete;
 
-    // Computes one frame into the output buffer and returns when every pixel
-    // is written. `activeWorkers` workers (numbers 1..activeWorkers) take part;
-    // 0 or less, or more than there are, means all of them. A fractal type
-    // outside 0..13 prints "ERROR - Unknown fractal" once and fills zeros.
-    // A precision code outside 1..3 throws std::out_of_range.
-    void RunFrame(int precisionCode, long double xMin, long double xMax, long double yMin,
+    // Computes one frame into the output buffer. Returns true when every
+    // pixel is written; false when frames were abandoned before the frame
+    // ended (its output is then incomplete and must not be used), and at once
+    // for every frame after AbandonFrames. `activeWorkers` workers (numbers
+    // 1..activeWorkers) take part; 0 or less, or more than there are, means
+    // all of them. A fractal type outside 0..13 prints "ERROR - Unknown
+    // fractal" once and fills zeros. A precision code outside 1..3 throws
+    // std::out_of_range.
+    bool RunFrame(int precisionCode, long double xMin, long double xMax, long double yMin,
                   long double yMax, long double cx, long double cy, int maxIters,
                   long double maxSizeSquared, int fractalType, int activeWorkers = 0);
+
+    // Ends the frame in progress early and makes every later RunFrame return
+    // false at once; for good (used when the program closes). Any thread may
+    // call it, also while another is inside RunFrame. Workers notice it
+    // within a few thousand formula steps, even in the middle of one pixel.
+    void AbandonFrames();
 
     std::uint64_t ThreadCount() const { return threadCount; }
 
@@ -92,9 +101,13 @@ private:
 
     void SetActiveWorkers(int count);
 
+    // Removes every queued tile of an abandoned frame; returns how many.
+    std::int64_t DropQueuedTiles();
+
     std::vector<std::thread> threads;
     int activeThreads = 1;                 // parkMutex
     std::atomic<bool> stop{false};
+    std::atomic<bool> abandoned{false};    // sticky: set once, never cleared
     std::atomic<int>* precision;
     std::uint64_t width, height;
     std::uint64_t threadCount;

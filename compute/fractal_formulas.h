@@ -5,6 +5,7 @@
 // 9 Barnsley-Sierpinski, 10 Dragon, 11 Chebyshev T5, 12 Hermite H4,
 // 13 Legendre P3. Precision codes: 1 float, 2 double, 3 x87 extended.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "app/fractal_record.h"
@@ -30,15 +31,20 @@ void computeFrameScalar(int type, int precision, const FractalRecord& record,
 // One tile in working type T (float, double, long double), pixel (x, y) at
 // out[x + y * stride]; columns outer, rows inner. The x87 control word must
 // already be set for T (64-bit mantissa for long double). Unknown types
-// write 0.
+// write 0. With `abandon` given, the tile stops soon after the flag is set
+// (within a few thousand steps, even inside one pixel) and returns false,
+// its pixels partly written; true when every pixel was computed.
 template <typename T>
-void computeTile(const WorkItem<T>& item, int type, int maxIters, T maxSizeSquared, T width,
-                 T height, std::uint16_t* out, std::uint64_t stride);
+bool computeTile(const WorkItem<T>& item, int type, int maxIters, T maxSizeSquared, T width,
+                 T height, std::uint16_t* out, std::uint64_t stride,
+                 const std::atomic<bool>* abandon = nullptr);
 
-extern template void computeTile<float>(const WorkItem<float>&, int, int, float, float, float,
-                                        std::uint16_t*, std::uint64_t);
-extern template void computeTile<double>(const WorkItem<double>&, int, int, double, double,
-                                         double, std::uint16_t*, std::uint64_t);
-extern template void computeTile<long double>(const WorkItem<long double>&, int, int,
+extern template bool computeTile<float>(const WorkItem<float>&, int, int, float, float, float,
+                                        std::uint16_t*, std::uint64_t, const std::atomic<bool>*);
+extern template bool computeTile<double>(const WorkItem<double>&, int, int, double, double,
+                                         double, std::uint16_t*, std::uint64_t,
+                                         const std::atomic<bool>*);
+extern template bool computeTile<long double>(const WorkItem<long double>&, int, int,
                                               long double, long double, long double,
-                                              std::uint16_t*, std::uint64_t);
+                                              std::uint16_t*, std::uint64_t,
+                                              const std::atomic<bool>*);

@@ -3,6 +3,7 @@
 // engine is tested against bit for bit, so each expression keeps the order
 // of operations exactly as written (no reassociation, no fused operations).
 #pragma once
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -153,6 +154,38 @@ inline std::uint16_t count(cpuComplex<T> p, cpuComplex<T> k, int maxIters, T max
         imSq = z.im * z.im;
         if (reSq + imSq > maxSizeSquared)
             return static_cast<std::uint16_t>(n);
+    }
+    return 0;
+}
+
+// Steps between two looks at an abandonment flag: a single pixel may run
+// for billions of steps, so the flag is read inside the loop, but seldom
+// enough that the hot loop keeps its speed.
+constexpr int stepsBetweenStopChecks = 4096;
+
+// count() that gives up when `abandon` is found set (looked at every
+// stepsBetweenStopChecks steps); the result of a pixel cut short is
+// meaningless. A pixel that runs to its end gets exactly count()'s value.
+template <int Type, typename T>
+inline std::uint16_t countUnlessAbandoned(cpuComplex<T> p, cpuComplex<T> k, int maxIters,
+                                          T maxSizeSquared, const std::atomic<bool>& abandon)
+{
+    cpuComplex<T> z = start<Type>(p);
+    T reSq = z.re * z.re;
+    T imSq = z.im * z.im;
+    int n = 0;
+    while (n < maxIters) {
+        const int end = maxIters - n > stepsBetweenStopChecks ? n + stepsBetweenStopChecks
+                                                               : maxIters;
+        for (; n < end; ++n) {
+            z = step<Type>(z, reSq, imSq, p, k);
+            reSq = z.re * z.re;
+            imSq = z.im * z.im;
+            if (reSq + imSq > maxSizeSquared)
+                return static_cast<std::uint16_t>(n);
+        }
+        if (abandon.load(std::memory_order_relaxed))
+            return 0;
     }
     return 0;
 }

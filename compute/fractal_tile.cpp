@@ -6,8 +6,8 @@
 namespace {
 
 template <int Type, typename T>
-void tileLoop(const WorkItem<T>& item, int maxIters, T maxSizeSquared, T width, T height,
-              std::uint16_t* out, std::uint64_t stride)
+bool tileLoop(const WorkItem<T>& item, int maxIters, T maxSizeSquared, T width, T height,
+              std::uint16_t* out, std::uint64_t stride, const std::atomic<bool>* abandon)
 {
     const cpuComplex<T> k{item.cx, item.cy};
     for (std::int32_t x = item.x0; x < item.x1; ++x) {
@@ -15,10 +15,20 @@ void tileLoop(const WorkItem<T>& item, int maxIters, T maxSizeSquared, T width, 
         std::uint16_t* column = out + x;
         for (std::int32_t y = item.y0; y < item.y1; ++y) {
             const T py = formulas::planeCoord(item.yMin, item.yMax, static_cast<T>(y), height);
-            column[static_cast<std::uint64_t>(y) * stride] =
-                formulas::count<Type>(cpuComplex<T>{px, py}, k, maxIters, maxSizeSquared);
+            const cpuComplex<T> p{px, py};
+            if (!abandon) {
+                column[static_cast<std::uint64_t>(y) * stride] =
+                    formulas::count<Type>(p, k, maxIters, maxSizeSquared);
+                continue;
+            }
+            const std::uint16_t n =
+                formulas::countUnlessAbandoned<Type>(p, k, maxIters, maxSizeSquared, *abandon);
+            if (abandon->load(std::memory_order_relaxed))
+                return false;
+            column[static_cast<std::uint64_t>(y) * stride] = n;
         }
     }
+    return true;
 }
 
 template <typename T>
@@ -32,31 +42,33 @@ void zeroTile(const WorkItem<T>& item, std::uint16_t* out, std::uint64_t stride)
 }  // namespace
 
 template <typename T>
-void computeTile(const WorkItem<T>& item, int type, int maxIters, T maxSizeSquared, T width,
-                 T height, std::uint16_t* out, std::uint64_t stride)
+bool computeTile(const WorkItem<T>& item, int type, int maxIters, T maxSizeSquared, T width,
+                 T height, std::uint16_t* out, std::uint64_t stride,
+                 const std::atomic<bool>* abandon)
 {
     switch (type) {
-    case 0: return tileLoop<0>(item, maxIters, maxSizeSquared, width, height, out, stride);
-    case 1: return tileLoop<1>(item, maxIters, maxSizeSquared, width, height, out, stride);
-    case 2: return tileLoop<2>(item, maxIters, maxSizeSquared, width, height, out, stride);
-    case 3: return tileLoop<3>(item, maxIters, maxSizeSquared, width, height, out, stride);
-    case 4: return tileLoop<4>(item, maxIters, maxSizeSquared, width, height, out, stride);
-    case 5: return tileLoop<5>(item, maxIters, maxSizeSquared, width, height, out, stride);
-    case 6: return tileLoop<6>(item, maxIters, maxSizeSquared, width, height, out, stride);
-    case 7: return tileLoop<7>(item, maxIters, maxSizeSquared, width, height, out, stride);
-    case 8: return tileLoop<8>(item, maxIters, maxSizeSquared, width, height, out, stride);
-    case 9: return tileLoop<9>(item, maxIters, maxSizeSquared, width, height, out, stride);
-    case 10: return tileLoop<10>(item, maxIters, maxSizeSquared, width, height, out, stride);
-    case 11: return tileLoop<11>(item, maxIters, maxSizeSquared, width, height, out, stride);
-    case 12: return tileLoop<12>(item, maxIters, maxSizeSquared, width, height, out, stride);
-    case 13: return tileLoop<13>(item, maxIters, maxSizeSquared, width, height, out, stride);
-    default: return zeroTile(item, out, stride);
+    case 0: return tileLoop<0>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
+    case 1: return tileLoop<1>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
+    case 2: return tileLoop<2>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
+    case 3: return tileLoop<3>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
+    case 4: return tileLoop<4>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
+    case 5: return tileLoop<5>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
+    case 6: return tileLoop<6>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
+    case 7: return tileLoop<7>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
+    case 8: return tileLoop<8>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
+    case 9: return tileLoop<9>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
+    case 10: return tileLoop<10>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
+    case 11: return tileLoop<11>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
+    case 12: return tileLoop<12>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
+    case 13: return tileLoop<13>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
+    default: zeroTile(item, out, stride); return true;
     }
 }
 
-template void computeTile<float>(const WorkItem<float>&, int, int, float, float, float,
-                                 std::uint16_t*, std::uint64_t);
-template void computeTile<double>(const WorkItem<double>&, int, int, double, double, double,
-                                  std::uint16_t*, std::uint64_t);
-template void computeTile<long double>(const WorkItem<long double>&, int, int, long double,
-                                       long double, long double, std::uint16_t*, std::uint64_t);
+template bool computeTile<float>(const WorkItem<float>&, int, int, float, float, float,
+                                 std::uint16_t*, std::uint64_t, const std::atomic<bool>*);
+template bool computeTile<double>(const WorkItem<double>&, int, int, double, double, double,
+                                  std::uint16_t*, std::uint64_t, const std::atomic<bool>*);
+template bool computeTile<long double>(const WorkItem<long double>&, int, int, long double,
+                                       long double, long double, std::uint16_t*, std::uint64_t,
+                                       const std::atomic<bool>*);

@@ -97,10 +97,18 @@ TEST(CPUThreads, FrameEqualsPlainEvaluationWithOneWorkerAndWithAll)
     FractalRecord julia = mandelbrot(48);
     julia.cx = -0.8;
     julia.cy = 0.156;
-    const struct { int type; FractalRecord r; } frames[] = {{0, mandelbrot()}, {1, julia}, {3, julia}};
+    // Just past the parabolic point 1/4 pixels take thousands of steps, so
+    // the workers' periodic look at the abandonment flag falls inside them.
+    FractalRecord slow = mandelbrot(6000);
+    slow.xMin = 0.2500004L; slow.xMax = 0.2500014L; slow.yMin = -5e-7L; slow.yMax = 5e-7L;
+    const struct { int type; FractalRecord r; } frames[] = {
+        {0, mandelbrot()}, {1, julia}, {3, julia}, {0, slow}};
     for (const auto& f : frames) {
         for (int code : {1, 2, 3}) {
             const auto want = reference(f.type, code, f.r);
+            if (f.r.maxIters == 6000) {
+                ASSERT_GT(*std::max_element(want.begin(), want.end()), 4096);
+            }
             for (int active : {1, 0}) {
                 std::fill(p.image.begin(), p.image.end(), untouched);
                 p.run(f.type, code, f.r, active);
@@ -205,6 +213,37 @@ TEST(CPUThreads, StaleWakeUpComputesTilesInThePrecisionOfTheirDeque)
     }
     testing::internal::GetCapturedStdout();
     CPUThreads::wakeHookForTesting = nullptr;
+}
+
+// Pixels that never escape with a limit of 2e9 steps would hold a frame for
+// hours; abandoning from another thread ends it within moments, even though
+// every worker is inside its first pixel, and later frames do not start.
+TEST(CPUThreads, AbandonedFrameEndsPromptlyAndLaterFramesReturnAtOnce)
+{
+    FractalRecord r = mandelbrot(2000000000);
+    r.xMin = -0.5L; r.xMax = 0; r.yMin = -0.25L; r.yMax = 0.25L;  // inside the main cardioid
+    for (int code : {1, 2, 3}) {
+        Pool p(40, 40, 4);
+        std::chrono::steady_clock::time_point abandonedAt;
+        std::thread closer([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            abandonedAt = std::chrono::steady_clock::now();
+            p.pool->AbandonFrames();
+        });
+        EXPECT_FALSE(p.pool->RunFrame(code, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy,
+                                      r.maxIters, r.maxSizeSquared, 0))
+            << "precision " << code;
+        const auto returnedAt = std::chrono::steady_clock::now();
+        closer.join();
+        // One pixel left to run to its limit would take seconds.
+        EXPECT_LT(returnedAt - abandonedAt, std::chrono::milliseconds(1500)) << "precision " << code;
+
+        std::fill(p.image.begin(), p.image.end(), untouched);
+        EXPECT_FALSE(p.pool->RunFrame(code, -2, 2, -1.5, 1.5, 0, 0, 10, 4, 0));
+        EXPECT_EQ(p.image, std::vector<std::uint16_t>(p.image.size(), untouched));
+    }
+    Pool finished(16, 16, 2);
+    EXPECT_TRUE(finished.pool->RunFrame(2, -2, 2, -1.5, 1.5, 0, 0, 10, 4, 0));
 }
 
 TEST(CPUThreads, LogsItsSizeAtStartAndItsShutDownLinesInOrder)
