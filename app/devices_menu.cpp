@@ -65,6 +65,15 @@ bool chooseDevice(CGlutMenu* menu, int position, int deviceCount)
 {
     const std::int64_t index = position - 1;
     const OpenCLDeviceRecord* device = menuDevice(index);
+    const bool newDevice = index != clDeviceIndex;
+    // Back on the remembered device after a build made on the CPU without
+    // sharing: build again when sharing is to be used there.
+    const bool sharingMissing = !newDevice && cpuMode && kernelsBuiltWithoutSharing && useGL2 &&
+                                device->glSharing && interopAllowed;
+    // The kernels are marked stale before the switch, so the dispatcher never
+    // runs the previous choice's kernels for the new one.
+    if (newDevice || sharingMissing)
+        holdKernels();
     cpuMode = false;
     tick(menu, labelCPU, false);
     tick(menu, labelExtendedPrecision, false);
@@ -79,8 +88,8 @@ bool chooseDevice(CGlutMenu* menu, int position, int deviceCount)
     // Double precision may have been toggled on the CPU meanwhile: the
     // device's kernel choice follows the ticked precision.
     useDoubleKernel = useDouble ? 1 : 0;
-    if (index == clDeviceIndex)
-        return false;
+    if (!newDevice)
+        return sharingMissing;
     clDeviceIndex = index;
     enable(menu, labelUseInterop, device->glSharing && useGL2);
     interopInUse = interopAvailable();
@@ -116,6 +125,13 @@ void refresh(CGlutMenu* menu)
     }
 }
 
+// Before a change that makes a build due; without a device there is none.
+void holdKernelsForBuild()
+{
+    if (clDeviceIndex != -1)
+        holdKernels();
+}
+
 // The actions that follow the refresh; returns whether a build is due.
 bool runLabelAction(CGlutMenu* menu, const std::string& label)
 {
@@ -130,10 +146,12 @@ bool runLabelAction(CGlutMenu* menu, const std::string& label)
         syncMode = !syncMode;
         tick(menu, labelSyncMode, syncMode);
     } else if (label == labelUseShaders) {
+        holdKernelsForBuild();
         useGL2 = !useGL2 && textureState.shadersAvailable;
         tick(menu, labelUseShaders, useGL2);
         return true;
     } else if (label == labelUseInterop) {
+        holdKernelsForBuild();
         interopAllowed = !interopAllowed;
         applySharingRule(menu);
         return true;
@@ -157,8 +175,6 @@ void devicesMenuCallback(int& item, CGlutMenu* menu, void*)
         return;
     const int deviceCount = static_cast<int>(menuDevices().size());
     const std::string label = menu->GetItemText(item);
-    const bool wasCpu = cpuMode;
-    const std::int64_t deviceBefore = clDeviceIndex;
 
     tick(menu, labelCPU, cpuMode);
     bool buildDue = false;
@@ -170,9 +186,6 @@ void devicesMenuCallback(int& item, CGlutMenu* menu, void*)
         toggleDouble(menu);
 
     refresh(menu);
-    const bool backToSameDevice = wasCpu && !cpuMode && clDeviceIndex == deviceBefore;
-    if (backToSameDevice && kernelsBuiltWithoutSharing && interopInUse)
-        buildDue = true;
 
     if (item != 0 && (item < 1 || item > deviceCount))
         buildDue = runLabelAction(menu, label) || buildDue;

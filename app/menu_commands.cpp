@@ -12,6 +12,7 @@
 #include "compute/opencl_build.h"
 #include "app/menu_tree.h"
 #include "app/state.h"
+#include "app/stepper.h"
 
 using GlutMenu::CGlutMenu;
 
@@ -47,6 +48,8 @@ Command palette(int type)
 void toggleCycle(int item, CGlutMenu* menu)
 {
     clearPending();
+    // Cycling replaces a running benchmark: its settings come back first.
+    stopBenchmark();
     if (stepDirection != 0) {
         menu->SetTick(item, false);
         stepDirection = 0;
@@ -110,6 +113,8 @@ const std::map<std::string, Command>& commands()
         {labelBenchmark, {[](int, CGlutMenu*) { startBenchmark(); }}},
         {labelBenchmarkFromFile,
          {[](int, CGlutMenu*) {
+             if (benchmarkMode)
+                 return;
              // A cancelled dialog still benchmarks the set as it is.
              loadFractalsDialog();
              startBenchmark();
@@ -145,6 +150,9 @@ void mainMenuCallback(int& item, CGlutMenu* menu, void*)
 
 void startBenchmark()
 {
+    // A second start would save the benchmark's own settings as the user's.
+    if (benchmarkMode)
+        return;
     clearPending();
     {
         std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
@@ -164,8 +172,12 @@ void startBenchmark()
         useGL2 = textureState.shadersAvailable;
         savedInteropInUse = interopInUse;
         const OpenCLDeviceRecord* device = menuDevice(clDeviceIndex);
-        interopInUse = useGL2 && device && device->glSharing;
-        if (interopInUse != savedInteropInUse)
+        const bool sharing = useGL2 && device && device->glSharing;
+        const bool rebuild = sharing != savedInteropInUse;
+        if (rebuild)
+            holdKernels();
+        interopInUse = sharing;
+        if (rebuild)
             requestKernelBuild();
         // The Devices menu shows the state the benchmark computes in.
         setDevicesMenuTick(labelUseShaders, useGL2);

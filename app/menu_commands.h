@@ -13,4 +13,5 @@ void mainMenuCallback(int& item, GlutMenu::CGlutMenu* menu, void* userData);
 // Starts a benchmark pass over the fractal set from its first record, in
 // synchronous mode and, on an OpenCL device, with sharing wherever it can be
 // used. The stepper runs the pass and restores the settings at its end.
+// Nothing happens while a benchmark runs.
 void startBenchmark();

@@ -5,8 +5,10 @@
 #include <sstream>
 
 #include "app/fractal_list.h"
+#include "app/menu_tree.h"
 #include "app/state.h"
 #include "compute/opencl_build.h"
+#include "compute/opencl_devices.h"
 #include "platform/x87_control.h"
 #include "toolkit/glut_menu.h"
 #include "toolkit/message_overlay.h"
@@ -122,9 +124,33 @@ void zoomStart()
     currentFractal = static_cast<int>(fractalList.size()) - 1;
 }
 
-void benchmarkEnd()
+// What the benchmark end and a benchmark stopped by "Cycle" share: the
+// benchmark state cleared and the settings the start changed restored.
+void leaveBenchmark()
 {
     stepDirection = 0;
+    benchmarkMode = false;
+    syncMode = false;
+    benchmarkBegun = false;
+    if (!cpuMode) {
+        // The kernels were built for the benchmark's sharing state; sharing
+        // follows the restored allowance again.
+        const bool benchmarkInterop = interopInUse;
+        interopAllowed = savedInteropAllowed;
+        const bool sharing = interopAvailable();
+        const bool rebuild = clDeviceIndex != savedCLDeviceIndex || sharing != benchmarkInterop;
+        if (rebuild)
+            holdKernels();
+        interopInUse = sharing;
+        setDevicesMenuTick(labelUseInterop, interopInUse);
+        if (rebuild)
+            requestKernelBuild();
+    }
+    setDevicesMenuTick(labelSyncMode, false);
+}
+
+void benchmarkEnd()
+{
     std::string text;
     {
         std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
@@ -134,20 +160,7 @@ void benchmarkEnd()
     std::cout << text << std::endl;
     if (benchmarkOverlay)
         benchmarkOverlay->AddMessage(text);
-    benchmarkMode = false;
-    syncMode = false;
-    benchmarkBegun = false;
-    if (!cpuMode) {
-        interopAllowed = savedInteropAllowed;
-        if (clDeviceIndex != savedCLDeviceIndex || interopInUse != savedInteropInUse)
-            requestKernelBuild();
-    }
-    if (int devices = menuBar.FindItem(labelDevices); devices >= 0) {
-        if (GlutMenu::CGlutMenu* sub = menuBar.GetSubMenu(devices)) {
-            if (int item = sub->FindItem(labelSyncMode); item >= 0)
-                sub->SetTick(item, false);
-        }
-    }
+    leaveBenchmark();
 }
 
 bool canMove(int direction)
@@ -234,9 +247,21 @@ void stepperPass()
     }
 }
 
+void stopBenchmark()
+{
+    if (!benchmarkMode)
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
+        benchmarkTime = 0;
+    }
+    leaveBenchmark();
+}
+
 bool runStepperIfDue()
 {
-    if (!benchmarkStepping())
+    // A benchmark paused by a mouse press and resumed keeps its sum.
+    if (!benchmarkMode)
         benchmarkBegun = false;
     if (!animating)
         return false;
@@ -245,8 +270,13 @@ bool runStepperIfDue()
     if (benchmarkStepping()) {
         if (outstanding > 0)
             return false;
-        if (!benchmarkBegun)
+        if (!benchmarkBegun) {
             beginBenchmark();
+            // The record just queued is computed and timed before the next
+            // step, which may already be the end.
+            if (framesOutstandingNow() > 0)
+                return true;
+        }
     } else if (outstanding > maxFramesOutstandingForStep) {
         return false;
     }

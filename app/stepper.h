@@ -16,6 +16,11 @@ constexpr int maxFramesOutstandingForStep = 3;
 // the last record's frame.
 bool runStepperIfDue();
 
+// Ends a running benchmark without its report ("Cycle" chosen during it):
+// the sum is dropped, synchronous mode and the sharing settings are restored
+// as at the benchmark's end, and stepping stops. Nothing when none runs.
+void stopBenchmark();
+
 // One stepper pass: zoom start and step, or a cycling step (with the zoom
 // between records of one family), by the animation state.
 void stepperPass();

@@ -1,17 +1,22 @@
 // The frame step's own cost around the worker pool (the 8 MiB hand-off of
-// a finished frame) and whole CPU frames through the step for comparison.
+// a finished frame) and whole CPU frames through the step, with the formula
+// iterations per second to compare with the pool's own frames.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
+#include <thread>
 
 #include "app/state.h"
 #include "compute/compute_frame.h"
 #include "compute/cpu_threads.h"
+#include "compute/fractal_steps.h"
 #include "compute/frame_buffer_pool.h"
 
 namespace {
 
+// The settings a CPU frame step needs, as start-up leaves them, with the
+// catalogue's Mandelbrot view as the live record.
 class StepSetup {
 public:
     explicit StepSetup(int maxIters)
@@ -20,38 +25,74 @@ public:
         workers = std::make_unique<CPUThreads>(0, &cpuPrecision, imageWidth, imageHeight,
                                                resultBuffer.get());
         cpuThreads = workers.get();
+        cpuThreadCount = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
         cpuMode = true;
+        useDouble = useExtended = false;
+        interopInUse = false;
+        kernelRebuildRequested = false;
+        stopCompute = false;
         timingLogs = false;
-        FractalRecord r;
-        r.xMin = -2.0L;
-        r.xMax = 1.0L;
-        r.yMin = -1.5L;
-        r.yMax = 1.5L;
-        r.maxIters = maxIters;
-        r.maxSizeSquared = 4.0L;
+        benchmarkMode = false;
+        // The step computes nothing before the display is set up.
+        textureState.initialised = true;
+        record.xMin = -2.0L;
+        record.xMax = 1.0L;
+        record.yMin = -1.5L;
+        record.yMax = 1.5L;
+        record.maxIters = maxIters;
+        record.maxSizeSquared = 4.0L;
         std::lock_guard<std::mutex> lock(pendingMutex);
-        liveFractal = r;
+        pendingFractals.clear();
+        liveFractal = record;
     }
     ~StepSetup()
     {
+        textureState.initialised = false;
         cpuThreads = nullptr;
         workers.reset();
         resultBuffer.reset();
     }
 
     // One request, one step, and the display's side: take and give back.
-    static void frame()
+    // Returns whether the step delivered a frame.
+    static bool frame()
     {
         {
             std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
             framesOutstanding = 1;
         }
         computeFrame(false);
-        returnFreeBuffer(popFinishedBuffer());
+        IterationBuffer shown = popFinishedBuffer();
+        const bool delivered = static_cast<bool>(shown);
+        if (delivered)
+            returnFreeBuffer(std::move(shown));
+        return delivered;
+    }
+
+    // Formula steps of the frame in resultBuffer, from its counts: a count c
+    // took c + 1 steps, a 0 either one step (escaped at once) or maxIters.
+    double stepsInFrame() const
+    {
+        const float w = static_cast<float>(imageWidth), h = static_cast<float>(imageHeight);
+        double steps = 0;
+        for (std::uint64_t y = 0; y < imageHeight; ++y) {
+            const float im = formulas::planeCoord(-1.5f, 1.5f, static_cast<float>(y), h);
+            for (std::uint64_t x = 0; x < imageWidth; ++x) {
+                const std::uint16_t c = resultBuffer[x + y * imageWidth];
+                if (c != 0) {
+                    steps += c + 1;
+                    continue;
+                }
+                const float re = formulas::planeCoord(-2.0f, 1.0f, static_cast<float>(x), w);
+                steps += re * re + im * im > 4.0f ? 1 : record.maxIters;
+            }
+        }
+        return steps;
     }
 
 private:
     std::unique_ptr<CPUThreads> workers;
+    FractalRecord record;
 };
 
 // The hand-off alone: a pool buffer out, the image copied in, on to the
@@ -73,8 +114,15 @@ BENCHMARK(BM_FrameHandOff)->Unit(benchmark::kMillisecond);
 void BM_CpuFrameThroughTheStep(benchmark::State& state)
 {
     StepSetup setup(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-        StepSetup::frame();
+    for (auto _ : state) {
+        if (!StepSetup::frame()) {
+            state.SkipWithError("the frame step delivered no frame");
+            return;
+        }
+    }
+    state.counters["iters/s"] = benchmark::Counter(setup.stepsInFrame() * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+    state.counters["threads"] = double(cpuThreadCount.load());
 }
 BENCHMARK(BM_CpuFrameThroughTheStep)->Arg(1)->Arg(64)->Arg(768)->Unit(benchmark::kMillisecond)->UseRealTime();
 

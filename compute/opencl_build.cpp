@@ -119,6 +119,13 @@ std::string clBuildOptions(bool doublePass)
     return options;
 }
 
+void holdKernels()
+{
+    kernelsReady = false;
+    // A build in progress leaves the kernels not ready when it ends.
+    kernelRebuildRequested = true;
+}
+
 void requestKernelBuild()
 {
     kernelsReady = false;

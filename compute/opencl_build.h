@@ -12,6 +12,12 @@
 // build, and posts "Compiling Kernels " to the status panel.
 void requestKernelBuild();
 
+// Main thread, before changing a setting that the kernels are built for
+// (device, sharing): no frame runs on the device from here on until the
+// build that the following requestKernelBuild asks for is ready, even when
+// a build in progress ends meanwhile. Always followed by requestKernelBuild.
+void holdKernels();
+
 // Body of the OpenCL thread: waits on buildSemaphore and builds on each
 // pending request; returns once quitRequested is set.
 void openCLThread();

@@ -311,6 +311,58 @@ TEST_F(MenuCommands, BenchmarkOnADeviceTurnsSharingOnAndItsEndRestoresTheAllowan
     EXPECT_FALSE(benchmarkMode);
 }
 
+// A user who turned sharing off on a device that shares, benchmarking.
+class MenuBenchmarkOnADevice : public MenuCommands {
+protected:
+    void SetUp() override
+    {
+        MenuCommands::SetUp();
+        cpuMode = false;
+        clDeviceIndex = 0;
+        interopAllowed = false;
+        build({{"Gfx:OpenCL 1.2", false, true}});
+        makeList(3);
+        choose({"File", "Benchmark"});
+        ASSERT_TRUE(interopInUse);
+        while (buildSemaphore.try_acquire()) {
+        }
+    }
+};
+
+TEST_F(MenuBenchmarkOnADevice, ASecondBenchmarkWhileOneRunsIsIgnored)
+{
+    runStepperIfDue();
+    kernelRebuildRequested = false;
+    choose({"File", "Benchmark"});
+    EXPECT_FALSE(savedInteropAllowed) << "the user's setting is still the one saved";
+    EXPECT_FALSE(kernelRebuildRequested);
+    EXPECT_TRUE(pendingFractals.size() == 1 && pendingFractals[0].name == "R0")
+        << "the running benchmark was not restarted";
+    runStepperToTheEnd();
+    EXPECT_FALSE(interopAllowed);
+    EXPECT_FALSE(interopInUse);
+    EXPECT_FALSE(ticked(devicesMenu(), "Use OpenGL/OpenCL interop"));
+}
+
+TEST_F(MenuBenchmarkOnADevice, CycleDuringABenchmarkEndsItWithoutAReportThenCycles)
+{
+    runStepperIfDue();
+    testing::internal::CaptureStdout();
+    choose({"File", "Cycle"});
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("Total rendering time"), std::string::npos) << out;
+    EXPECT_FALSE(benchmarkMode);
+    EXPECT_FALSE(syncMode);
+    EXPECT_FALSE(ticked(devicesMenu(), "Synchronous Mode (faster/menus less responsive)"));
+    EXPECT_FALSE(interopAllowed);
+    EXPECT_FALSE(interopInUse);
+    EXPECT_TRUE(kernelRebuildRequested) << "the kernels were built with sharing";
+    EXPECT_EQ(stepDirection, 1);
+    EXPECT_TRUE(animating);
+    EXPECT_TRUE(ticked(menuBar.GetSubMenu(0), "Cycle"));
+    EXPECT_TRUE(pendingFractals.empty());
+}
+
 class MenuFileCommands : public MenuCommands {
 protected:
     void SetUp() override
@@ -373,6 +425,11 @@ TEST_F(MenuFileCommands, BenchmarkFromFileLoadsTheFileOrBenchmarksTheSetAsItWas)
     EXPECT_EQ(fractalList.size(), 2u);
     EXPECT_EQ(currentFractal, 0);
     EXPECT_TRUE(benchmarkMode);
+
+    // While that benchmark runs a second one is not started: no dialog.
+    const int asked = dialog.asked;
+    choose({"File", "Benchmark From File"});
+    EXPECT_EQ(dialog.asked, asked);
 }
 
 TEST_F(MenuCommands, InformationOpensTheDialogOnTheCurrentRecordAndRequestsNoFrame)

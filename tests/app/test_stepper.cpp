@@ -8,6 +8,7 @@
 
 #include "app/fractal_catalogue.h"
 #include "app/fractal_list.h"
+#include "app/menu_devices.h"
 #include "app/state.h"
 #include "app/stepper.h"
 #include "toolkit/glut_menu.h"
@@ -258,47 +259,86 @@ TEST(BenchmarkText, SecondsInTheDefaultFormat)
 
 TEST_F(Stepper, ABenchmarkCountsOneFrameOfEveryRecordAndReportsAfterTheLast)
 {
+    // Record i takes 10^i s, so the total shows how often each was counted.
+    const std::map<int, std::string> totals = {{1, "1"}, {3, "111"}};
+    for (const auto& [size, seconds] : totals) {
+        SCOPED_TRACE(size);
+        reset();
+        counted.clear();
+        makeList(size);
+        benchmarkOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 30.0f);
+        // As --bench leaves it: record 0 queued with two frames requested,
+        // and a stale sum from frames before the benchmark.
+        queueFractal(fractalList[0]);
+        framesOutstanding = 2;
+        benchmarkTime = 123;
+        benchmarkMode = true;
+        syncMode = true;
+        animating = true;
+        stepDirection = 1;
+
+        // One frame computed per frame-loop pass, as renderScene does in
+        // synchronous mode.
+        runBenchmark();
+        EXPECT_FALSE(animating);
+        EXPECT_FALSE(benchmarkMode);
+        EXPECT_FALSE(syncMode);
+        const std::string text = "Total rendering time " + seconds + " s";
+        ASSERT_EQ(benchmarkOverlay->Messages().size(), 1u);
+        EXPECT_EQ(benchmarkOverlay->Messages()[0], text);
+        EXPECT_EQ(benchmarkTime, 0);
+        EXPECT_NE(log.find(text + "\n"), std::string::npos) << log;
+        // The report comes after the last record's frame.
+        ASSERT_FALSE(counted.empty());
+        EXPECT_EQ(counted.back(), "R" + std::to_string(size - 1));
+    }
+}
+
+TEST_F(Stepper, ABenchmarkPausedByAMousePressAndResumedKeepsItsSum)
+{
     makeList(3);
-    benchmarkOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 30.0f);
-    // As --bench leaves it: record 0 queued with two frames requested, and a
-    // stale sum from frames before the benchmark.
-    queueFractal(fractalList[0]);
-    framesOutstanding = 2;
-    benchmarkTime = 123;
     benchmarkMode = true;
-    syncMode = true;
     animating = true;
     stepDirection = 1;
-
-    // One frame computed per frame-loop pass, as renderScene does in
-    // synchronous mode.
-    runBenchmark();
-    EXPECT_FALSE(animating);
-    EXPECT_FALSE(benchmarkMode);
-    EXPECT_FALSE(syncMode);
-    // 1 + 10 + 100 seconds: each record's frame exactly once.
-    ASSERT_EQ(benchmarkOverlay->Messages().size(), 1u);
-    EXPECT_EQ(benchmarkOverlay->Messages()[0], "Total rendering time 111 s");
-    EXPECT_EQ(benchmarkTime, 0);
+    testing::internal::CaptureStdout();
+    for (int pass = 0; counted.size() < 2 && pass < 50; ++pass) {
+        runStepperIfDue();
+        computeOneFrame();
+    }
+    ASSERT_EQ(counted, (std::vector<std::string>{"R0", "R1"}));
+    // The press of a selection stops the animation; its release resumes
+    // the stepping, as the benchmark still has a direction.
+    animating = false;
+    zoomRunning = false;
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_FALSE(runStepperIfDue());
+    animating = true;
+    for (int pass = 0; animating && pass < 200; ++pass) {
+        runStepperIfDue();
+        computeOneFrame();
+    }
+    log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Total rendering time 111 s\n"), std::string::npos) << log;
-    // The report comes after the last record's frame.
-    ASSERT_FALSE(counted.empty());
-    EXPECT_EQ(counted.back(), "R2");
 }
 
 TEST_F(Stepper, ABenchmarkFromTheMenuFinishesTheStoppedZoomOntoRecordZeroFirst)
 {
-    makeList(2);
-    currentFractal = 0;  // startBenchmark's state
-    zoomRunning = true;
-    zoomFramesLeft = 1;
-    zoomStep[0] = zoomStep[1] = zoomStep[2] = zoomStep[3] = 0;
-    framesOutstanding = 1;  // a frame still requested from before
-    benchmarkMode = true;
-    animating = true;
-    stepDirection = 1;
-    runBenchmark();
-    EXPECT_NE(log.find("Total rendering time 11 s\n"), std::string::npos) << log;
+    const std::map<int, std::string> totals = {{1, "1"}, {2, "11"}};
+    for (const auto& [size, seconds] : totals) {
+        SCOPED_TRACE(size);
+        reset();
+        makeList(size);
+        currentFractal = 0;  // startBenchmark's state
+        zoomRunning = true;
+        zoomFramesLeft = 1;
+        zoomStep[0] = zoomStep[1] = zoomStep[2] = zoomStep[3] = 0;
+        framesOutstanding = 1;  // a frame still requested from before
+        benchmarkMode = true;
+        animating = true;
+        stepDirection = 1;
+        runBenchmark();
+        EXPECT_NE(log.find("Total rendering time " + seconds + " s\n"), std::string::npos) << log;
+    }
 }
 
 TEST_F(Stepper, ABenchmarkEndUnticksSynchronousMode)
@@ -323,42 +363,51 @@ TEST_F(Stepper, ABenchmarkEndUnticksSynchronousMode)
     menuBar.Init(1024, 768, 0, 0, "Menu Bar", {}, true, false, "");
 }
 
-TEST_F(Stepper, ADeviceBenchmarkEndRestoresSharingAndAsksForABuildWhenTheDeviceChanged)
+// The benchmark's kernels were built for its own sharing state; its end
+// works sharing out again from the restored allowance and rebuilds when that
+// or the device differs.
+TEST_F(Stepper, ADeviceBenchmarkEndRestoresSharingAndRebuildsWhenTheKernelsDiffer)
 {
     struct Case {
         const char* name;
         std::int64_t savedDevice;
-        bool savedInterop;
+        bool savedAllowed;
+        bool wantInterop;
         bool wantBuild;
     };
     // --bench: saves nothing, so the saved device is still -1.
-    const Case cases[] = {{"started by --bench:", -1, false, true},
-                          {"same device and sharing", 0, false, false},
-                          {"sharing changed", 0, true, true}};
+    const Case cases[] = {{"started by --bench:", -1, true, true, true},
+                          {"same device and sharing", 0, true, true, false},
+                          {"the user's sharing off comes back", 0, false, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reset();
         makeList(1);
+        setMenuDevices({{"Gfx", false, true}});
         cpuMode = false;
+        useGL2 = true;
         clDeviceIndex = 0;
-        interopInUse = false;
-        interopAllowed = false;
-        savedInteropAllowed = true;
+        // As the benchmark start leaves it on a device that shares.
+        interopAllowed = true;
+        interopInUse = true;
+        savedInteropAllowed = c.savedAllowed;
         savedCLDeviceIndex = c.savedDevice;
-        savedInteropInUse = c.savedInterop;
+        savedInteropInUse = c.wantInterop;
         kernelsReady = true;
         kernelRebuildRequested = false;
         benchmarkMode = true;
         animating = true;
         stepDirection = 1;
         runBenchmark();
-        EXPECT_TRUE(interopAllowed);
+        EXPECT_EQ(interopAllowed, c.savedAllowed);
+        EXPECT_EQ(interopInUse.load(), c.wantInterop);
         EXPECT_EQ(kernelRebuildRequested.load(), c.wantBuild);
         EXPECT_EQ(kernelsReady.load(), !c.wantBuild);
+        // Take back the build request, as no OpenCL thread runs here.
+        while (buildSemaphore.try_acquire()) {
+        }
     }
-    // Take back the build requests, as no OpenCL thread runs here.
-    while (buildSemaphore.try_acquire()) {
-    }
+    setMenuDevices({});
     kernelRebuildRequested = false;
     kernelsReady = false;
     clDeviceIndex = -1;
@@ -366,6 +415,7 @@ TEST_F(Stepper, ADeviceBenchmarkEndRestoresSharingAndAsksForABuildWhenTheDeviceC
     savedInteropAllowed = true;
     savedInteropInUse = false;
     interopAllowed = true;
+    interopInUse = false;
 }
 
 }  // namespace

@@ -200,12 +200,26 @@ TEST(FractalFormulas, PixelsMapFromTheMinimumAndStopShortOfTheMaximum)
 
 TEST(FractalFormulas, ExtendedPrecisionSetsItsOwnControlWordAndRestoresTheCallers)
 {
+    // Near the cusp of the main cardioid the count depends on the last bits
+    // of the arithmetic: a 24-bit mantissa escapes a few steps early.
+    const FractalRecord r = at(0.25 + 1e-6, 0, 100000, 4);
+    const auto countWith = [&](platform::X87Precision precision) {
+        platform::setX87Mode(precision);
+        const cpuComplex<long double> p{r.xMin, r.yMin}, k{0, 0};
+        const int n = formulas::count<0, long double>(p, k, r.maxIters, r.maxSizeSquared);
+        platform::setX87Mode(platform::X87Precision::Extended64);
+        return n;
+    };
+    ASSERT_NE(countWith(platform::X87Precision::Single24),
+              countWith(platform::X87Precision::Extended64));
+
+    platform::setX87Mode(platform::X87Precision::Extended64);
+    const auto full = evaluatePixel(0, 3, r, 0, 0, 1, 1);
+    EXPECT_EQ(full, countWith(platform::X87Precision::Extended64));
     platform::setX87Mode(platform::X87Precision::Single24);
-    const FractalRecord r = at(0.25 + 1e-12, 0, 3000, 4);
-    const auto got = evaluatePixel(0, 3, r, 0, 0, 1, 1);
+    EXPECT_EQ(evaluatePixel(0, 3, r, 0, 0, 1, 1), full);
     EXPECT_EQ(platform::currentX87Precision(), platform::X87Precision::Single24);
     platform::setX87Mode(platform::X87Precision::Extended64);
-    EXPECT_EQ(got, evaluatePixel(0, 3, r, 0, 0, 1, 1));
     EXPECT_THROW(evaluatePixel(0, 4, r, 0, 0, 1, 1), std::out_of_range);
     EXPECT_THROW(evaluatePixel(0, 0, r, 0, 0, 1, 1), std::out_of_range);
 }

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <regex>
 #include <thread>
 
@@ -295,6 +297,123 @@ TEST_F(OpenCLThreadTest, ThreadsARequestWithSharingIsAnnouncedWithInterop)
     EXPECT_EQ(statusOverlay->Messages(), std::vector<std::string>{"Compiling Kernels  (with interop)"});
     interopInUse = false;
     kernelRebuildRequested = false;
+}
+
+// ---- A request made while a build runs -------------------------------------
+
+struct BuildGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int entered = 0;  // program builds that reached the gate
+    int opened = 0;   // program builds let through
+};
+
+// Builds on the scripted library whose program build waits at a gate, so a
+// test can make a request while a build is in progress.
+class OpenCLBuildThread : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedApi = openCLState.api;
+        savedWidth = imageWidth;
+        savedHeight = imageHeight;
+        api = fakecl::makeApi();
+        api.BuildProgram = gatedBuild;
+        openCLState.api = &api;
+        fakecl::world = {};
+        fakecl::world.platforms = {{"P", {{"Dev", "1.2", ""}}}};
+        enumerateCLDevices(false);
+        imageWidth = imageHeight = 64;
+        clDeviceIndex = 0;
+        interopInUse = false;
+        quitRequested = false;
+        kernelsReady = false;
+        kernelRebuildRequested = false;
+        std::lock_guard<std::mutex> lock(gate.mutex);
+        gate.entered = gate.opened = 0;
+    }
+    void TearDown() override
+    {
+        if (thread.joinable()) {
+            open(1000);
+            quitRequested = true;
+            buildSemaphore.release();
+            thread.join();
+        }
+        while (buildSemaphore.try_acquire()) {
+        }
+        releaseOpenCL();
+        openCLState.devices.clear();
+        openCLState.api = savedApi;
+        fakecl::world = {};
+        kernelsReady = false;
+        kernelRebuildRequested = false;
+        quitRequested = false;
+        clDeviceIndex = -1;
+        imageWidth = savedWidth;
+        imageHeight = savedHeight;
+    }
+
+    static inline BuildGate gate;
+
+    static cl_int CL_API_CALL gatedBuild(cl_program program, cl_uint devices,
+                                         const cl_device_id* list, const char* options,
+                                         void(CL_CALLBACK* notify)(cl_program, void*), void* data)
+    {
+        {
+            std::unique_lock<std::mutex> lock(gate.mutex);
+            const int mine = ++gate.entered;
+            gate.changed.notify_all();
+            gate.changed.wait(lock, [mine] { return gate.opened >= mine; });
+        }
+        return fakecl::BuildProgram(program, devices, list, options, notify, data);
+    }
+    static bool waitUntilEntered(int n)
+    {
+        std::unique_lock<std::mutex> lock(gate.mutex);
+        return gate.changed.wait_for(lock, 10s, [n] { return gate.entered >= n; });
+    }
+    static void open(int n)
+    {
+        std::lock_guard<std::mutex> lock(gate.mutex);
+        gate.opened = n;
+        gate.changed.notify_all();
+    }
+
+    platform::OpenCLApi api{};
+    const platform::OpenCLApi* savedApi = nullptr;
+    std::uint64_t savedWidth = 0, savedHeight = 0;
+    std::thread thread;
+};
+
+// The request is neither lost (the token finding no request pending) nor
+// hidden (the first build's end marking the kernels ready): a second build
+// follows and reads the settings made after the request.
+TEST_F(OpenCLBuildThread, ThreadsARequestDuringABuildIsBuiltAfterIt)
+{
+    testing::internal::CaptureStdout();
+    requestKernelBuild();
+    thread = std::thread(openCLThread);
+    ASSERT_TRUE(waitUntilEntered(1));
+
+    imageWidth = 128;
+    requestKernelBuild();
+    open(1);
+    const bool secondBuild = waitUntilEntered(2);
+    EXPECT_TRUE(secondBuild) << "the request made during the first build was lost";
+    EXPECT_FALSE(kernelsReady) << "ready with kernels built before the last request";
+
+    open(2);
+    for (int i = 0; i < 1000 && !kernelsReady; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(kernelsReady);
+    quitRequested = true;
+    buildSemaphore.release();
+    thread.join();
+    testing::internal::GetCapturedStdout();
+    if (secondBuild) {
+        EXPECT_EQ(openCLState.width, 128);
+    }
 }
 
 }  // namespace
