@@ -1,6 +1,7 @@
 // The benchmark total of the real program: after the start-up frames, each
 // record of the set is computed and timed exactly once, so the report equals
-// the sum of the frame times printed just before it.
+// the sum of the frame times printed just before it, for a set of one record
+// too.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -41,37 +42,44 @@ double secondsIn(const std::string& line, const std::string& prefix)
 TEST(BenchmarkBinary, TheTotalIsOneFrameOfEveryRecord)
 {
     ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under Xvfb (scripts/test.sh)";
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("zentrop-total-" + std::to_string(getpid()) + ".frac2");
-    {
-        const FileBytes bytes = encodeFractalSet(
-            {record("One", 1, 64), record("Two", 2, 128), record("Three", 3, 256)}, 2);
-        std::ofstream out(file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    ChildProcess p({testsupport::zentropBinary(), "--bench:" + file.string()});
-    const bool reported = p.waitForOutput("Total rendering time ", 120s);
-    testsupport::runToEnd({testsupport::xwinHelper(), "close", "Zentrop"}, nullptr, 10s);
-    p.waitExit(60s);
-    std::filesystem::remove(file);
-    ASSERT_TRUE(reported) << p.out();
+    const std::vector<std::vector<FractalRecord>> sets = {
+        {record("One", 1, 64), record("Two", 2, 128), record("Three", 3, 256)},
+        {record("Alone", 1, 256)}};
+    for (const auto& set : sets) {
+        SCOPED_TRACE(set.size());
+        const auto file = std::filesystem::temp_directory_path() /
+                          ("zentrop-total-" + std::to_string(getpid()) + ".frac2");
+        {
+            const FileBytes bytes = encodeFractalSet(set, 2);
+            std::ofstream out(file, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        ChildProcess p({testsupport::zentropBinary(), "--bench:" + file.string()});
+        const bool reported = p.waitForOutput("Total rendering time ", 120s);
+        testsupport::runToEnd({testsupport::xwinHelper(), "close", "Zentrop"}, nullptr, 10s);
+        p.waitExit(60s);
+        std::filesystem::remove(file);
+        ASSERT_TRUE(reported) << p.out();
 
-    const auto lines = testsupport::lines(p.out());
-    std::size_t total = 0;
-    while (lines[total].rfind("Total rendering time ", 0) != 0)
-        ++total;
-    std::vector<double> frames;
-    for (std::size_t i = 0; i < total; ++i)
-        if (lines[i].rfind("Frame time ", 0) == 0)
-            frames.push_back(secondsIn(lines[i], "Frame time "));
-    ASSERT_GE(frames.size(), 3u) << p.out();
-    const double lastThree = frames[frames.size() - 1] + frames[frames.size() - 2] + frames[frames.size() - 3];
-    const double reportedTotal = secondsIn(lines[total], "Total rendering time ");
-    // Both sides are printed to six significant digits.
-    EXPECT_NEAR(reportedTotal, lastThree, 1e-5 * lastThree + 2e-6) << p.out();
-    // The record of the last frame was shown before the report.
-    bool threeShown = false;
-    for (std::size_t i = 0; i < total; ++i)
-        threeShown = threeShown || lines[i].rfind("Three Z-range:", 0) == 0;
-    EXPECT_TRUE(threeShown);
+        const auto lines = testsupport::lines(p.out());
+        std::size_t total = 0;
+        while (lines[total].rfind("Total rendering time ", 0) != 0)
+            ++total;
+        std::vector<double> frames;
+        for (std::size_t i = 0; i < total; ++i)
+            if (lines[i].rfind("Frame time ", 0) == 0)
+                frames.push_back(secondsIn(lines[i], "Frame time "));
+        ASSERT_GE(frames.size(), set.size()) << p.out();
+        double lastFrames = 0;
+        for (std::size_t i = 0; i < set.size(); ++i)
+            lastFrames += frames[frames.size() - 1 - i];
+        const double reportedTotal = secondsIn(lines[total], "Total rendering time ");
+        // Both sides are printed to six significant digits.
+        EXPECT_NEAR(reportedTotal, lastFrames, 1e-5 * lastFrames + 2e-6) << p.out();
+        // The record of the last frame was shown before the report.
+        bool lastShown = false;
+        for (std::size_t i = 0; i < total; ++i)
+            lastShown = lastShown || lines[i].rfind(set.back().name + " Z-range:", 0) == 0;
+        EXPECT_TRUE(lastShown);
+    }
 }
