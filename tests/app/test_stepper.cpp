@@ -290,7 +290,7 @@ TEST_F(Stepper, ABenchmarkCountsOneFrameOfEveryRecordAndReportsAfterTheLast)
         EXPECT_NE(log.find(text + "\n"), std::string::npos) << log;
         // The report comes after the last record's frame.
         ASSERT_FALSE(counted.empty());
-        EXPECT_EQ(counted.back(), "R" + std::to_string(size - 1));
+        EXPECT_EQ(counted.back(), std::string("R").append(std::to_string(size - 1)));
     }
 }
 
