@@ -15,7 +15,4 @@ std::string pathToUtf8(const std::filesystem::path& path);
 // A path from UTF-8 text typed or shown by the program.
 std::filesystem::path utf8ToPath(const std::string& text);
 
-// True when `text` is well-formed UTF-8.
-bool isValidUtf8(const std::string& text);
-
 }  // namespace platform

@@ -6,16 +6,11 @@
 #include "app/state.h"
 #include "toolkit/glut_menu.h"
 #include "toolkit/text.h"
+#include "toolkit/utf8.h"
 
 namespace GlutMenu {
 
 namespace {
-
-// Advance of a whole string in the current font, no extra spacing.
-float advance(const std::string& s)
-{
-    return font ? font->Advance(s.c_str()) : 0.0f;
-}
 
 // Sub-menus replaced while an event is being handled, and how deep the
 // handlers are nested right now.
@@ -185,7 +180,7 @@ void CGlutMenu::Layout()
 
     float widest = 0.0f;
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        const float w = advance(labels[i]);
+        const float w = textAdvance(labels[i]);
         if (i == 0 || w > widest)
             widest = w;
     }
@@ -194,9 +189,9 @@ void CGlutMenu::Layout()
     if (h > 0.0f)
         maxVisibleChars = static_cast<int>((screenWidth > widest ? screenWidth : widest) / h);
 
-    const std::size_t visibleCount = maxVisibleChars > 0 ? static_cast<std::size_t>(maxVisibleChars) : 0;
+    const int visibleCount = std::max(maxVisibleChars, 0);
     for (const std::string& label : labels) {
-        const float w = advance(label.substr(0, std::min(label.size(), visibleCount)));
+        const float w = textAdvance(utf8::prefix(label, visibleCount));
         if (horizontal)
             barWidth += w;
         itemWidth = std::max(itemWidth, w);
@@ -239,7 +234,7 @@ void CGlutMenu::GetItemPosition(int n, int& px, int& py) const
     if (horizontal && n >= 0 && n < count) {
         float sum = 0.0f;
         for (int k = 0; k < n; ++k)
-            sum += advance(labels[k] + "H");
+            sum += textAdvance(labels[k] + "H");
         float fx = x + sum;
         if (n >= 1)
             fx += 2.0f * static_cast<float>(n - 1) * padX;
@@ -264,7 +259,7 @@ void CGlutMenu::GetItemExtent(int n, int& x2, int& y2, int yTop) const
     GetItemPosition(n, ix, iy);
     // A fixed 20 characters, whatever maxVisibleChars is.
     const std::string label = GetItemText(n);
-    x2 = static_cast<int>(static_cast<float>(ix) + advance(label.substr(0, 20) + "H"));
+    x2 = static_cast<int>(static_cast<float>(ix) + textAdvance(utf8::prefix(label, 20) + "H"));
     y2 = static_cast<int>(static_cast<float>(iy) - lineHeight);
 }
 

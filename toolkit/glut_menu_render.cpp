@@ -6,6 +6,7 @@
 #include "toolkit/glut_menu.h"
 #include "toolkit/glut_menu_textbox.h"
 #include "toolkit/text.h"
+#include "toolkit/utf8.h"
 
 namespace GlutMenu {
 
@@ -27,16 +28,17 @@ namespace detail {
 
 std::string visibleLabel(const std::string& label, int visible, int offset)
 {
-    const int n = static_cast<int>(label.size());
+    const int n = utf8::length(label);
     if (n <= visible)
         return label;
-    std::string out;
-    out.reserve(static_cast<std::size_t>(visible > 0 ? visible : 0));
     int start = offset % n;
     if (start < 0)
         start += n;
-    for (int k = 0; k < visible; ++k)
-        out += label[static_cast<std::size_t>((start + k) % n)];
+    // The window runs past the end and on from the label's start, as often
+    // as it needs to.
+    std::string out = utf8::substr(label, start, visible);
+    for (int shown = n - start; shown < visible; shown += n)
+        out += utf8::prefix(label, visible - shown);
     return out;
 }
 

@@ -31,7 +31,8 @@ void CMessageOverlay::Render()
         float lineY = y;
         for (std::size_t i = 0; i < n; ++i) {
             glRasterPos3f(x, lineY, -1.0f);
-            font->Render(messages[i].c_str(), -1, FTPoint(), FTPoint(), FTGL::RENDER_ALL);
+            // A line wider than the window is cut at its right edge.
+            renderText(fitText(messages[i], screenWidth - x));
             lineY += step;
         }
     }

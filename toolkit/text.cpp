@@ -9,6 +9,7 @@
 
 #include "platform/exe_path.h"
 #include "platform/fatal_exit.h"
+#include "toolkit/utf8.h"
 
 const char* const fontLoadFailedMessage = "Could not load font";
 const char* const fontFolder = "fonts/";
@@ -16,17 +17,58 @@ const char* const defaultFontFile = "CharisSILR.ttf";
 
 float charAdvance(char c)
 {
-    if (!font)
+    return textAdvance(std::string(1, c));
+}
+
+float textAdvance(const std::string& text)
+{
+    if (!font || text.empty())
         return 0.0f;
-    const char s[2] = {c, '\0'};
-    return font->Advance(s);
+    return font->Advance(utf8::sanitized(text).c_str());
+}
+
+namespace {
+
+// The most leading characters of `text` that, followed by `suffix`, have an
+// advance of at most maxWidth. Advances grow with the prefix, so a binary
+// search on the count finds it.
+int fittingCount(const std::string& text, const std::string& suffix, float maxWidth)
+{
+    int lo = 0, hi = utf8::length(text);
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (textAdvance(utf8::prefix(text, mid) + suffix) <= maxWidth)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+}  // namespace
+
+std::string fitText(const std::string& text, float maxWidth)
+{
+    if (textAdvance(text) <= maxWidth)
+        return text;
+    const std::string ellipsis = "...";
+    if (textAdvance(ellipsis) > maxWidth)
+        return std::string();
+    return utf8::prefix(text, fittingCount(text, ellipsis, maxWidth)) + ellipsis;
+}
+
+std::string fittingPrefix(const std::string& text, float maxWidth)
+{
+    if (textAdvance(text) <= maxWidth)
+        return text;
+    return utf8::prefix(text, fittingCount(text, std::string(), maxWidth));
 }
 
 float textHeight(const char* s)
 {
     if (!font || !s)
         return 0.0f;
-    const FTBBox box = font->BBox(s);
+    const FTBBox box = font->BBox(utf8::sanitized(s).c_str());
     return std::fabs(box.Lower().Yf() - box.Upper().Yf()) * 1.5f;
 }
 
@@ -35,7 +77,14 @@ void drawText(float x, float y, const std::string& text)
     if (!font)
         return;
     glRasterPos3f(x, y, -1.0f);
-    font->Render(text.c_str(), -1, FTPoint(), FTPoint(), FTGL::RENDER_ALL);
+    renderText(text);
+}
+
+void renderText(const std::string& text)
+{
+    if (!font)
+        return;
+    font->Render(utf8::sanitized(text).c_str(), -1, FTPoint(), FTPoint(), FTGL::RENDER_ALL);
 }
 
 void setWorkingDirectory()

@@ -24,8 +24,24 @@ extern const char* const fontFolder;  // "fonts/"
 // Default font file name.
 extern const char* const defaultFontFile;  // "CharisSILR.ttf"
 
+// Every text operation below hands the font library well-formed UTF-8 only:
+// a byte that starts no well-formed sequence is measured and drawn as U+FFFD
+// (the library reads past the end of a string cut inside a character).
+
 // Horizontal advance in pixels of the one-character string `c`; 0 without a font.
 float charAdvance(char c);
+
+// Advance of the whole string, no extra spacing; 0 for "" or without a font.
+float textAdvance(const std::string& text);
+
+// The longest leading run of characters whose advance is below or at
+// `maxWidth`, ended with "..." when characters had to go; the text itself
+// when it fits. Empty when not even "..." fits.
+std::string fitText(const std::string& text, float maxWidth);
+
+// The longest leading run of characters whose advance is below or at
+// `maxWidth`, cut without a mark.
+std::string fittingPrefix(const std::string& text, float maxWidth);
 
 // |upper y - lower y| of the font's bounding box of `s`, times 1.5; 0 for an
 // empty box, a null string or no font.
@@ -34,6 +50,9 @@ float textHeight(const char* s);
 // Raster position (x, y, -1), then the whole text in all render modes. (x, y)
 // is the left end of the baseline; glyphs rise toward smaller y.
 void drawText(float x, float y, const std::string& text);
+
+// The whole text at the current raster position, in all render modes.
+void renderText(const std::string& text);
 
 // Makes the running executable's folder the working directory, so "fonts/"
 // resolves. When the folder cannot be found the directory stays as it was.

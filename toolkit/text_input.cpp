@@ -9,22 +9,16 @@
 
 #include "app/state.h"
 #include "toolkit/text.h"
+#include "toolkit/utf8.h"
 
 namespace {
 
 constexpr int kShift = 1;
 
-// Advance of a whole string with the current font; 0 without one.
-float advance(const std::string& s)
-{
-    if (!font || s.empty())
-        return 0.0f;
-    return font->Advance(s.c_str());
-}
-
+// Text positions count characters, not bytes.
 int length(const std::string& s)
 {
-    return static_cast<int>(s.size());
+    return utf8::length(s);
 }
 
 }  // namespace
@@ -200,6 +194,7 @@ void CTextInput::SelectEntry(int newIndex, int oldIndex)
     if (oldIndex >= 0 && oldIndex < n)
         entryValues[static_cast<std::size_t>(oldIndex)] = editText;
     editText.clear();
+    fieldStart = 0;
     if (newIndex >= 0 && newIndex < n) {
         editText = entryValues[static_cast<std::size_t>(newIndex)];
         cursor = length(editText);
@@ -233,11 +228,9 @@ void CTextInput::InsertChar(char c)
         std::cout << '\a' << std::flush;
         return;
     }
+    // A cursor beyond the end appends.
     const int at = std::max(cursor, 0);
-    if (at >= length(editText))
-        editText.push_back(c);
-    else
-        editText.insert(static_cast<std::size_t>(at), 1, c);
+    editText.insert(utf8::byteOffset(editText, at), 1, c);
     cursor = at + 1;
     textLength = length(editText);
 }
@@ -246,8 +239,10 @@ void CTextInput::RemoveBeforeCursor()
 {
     if (!Editable() || textLength < 0 || cursor <= 0)
         return;
-    if (cursor <= length(editText))
-        editText.erase(static_cast<std::size_t>(cursor - 1), 1);
+    if (cursor <= length(editText)) {
+        const std::size_t from = utf8::byteOffset(editText, cursor - 1);
+        editText.erase(from, utf8::characterBytes(editText, from));
+    }
     textLength = length(editText);
     cursor = std::max(cursor - 1, 0);
 }
@@ -256,20 +251,28 @@ void CTextInput::Measure()
 {
     labelWidth = 0.0f;
     fieldWidth = 0.0f;
+    // No box is wider than the window: longer message lines are cut when
+    // drawn, a field too wide shows part of its text.
+    // A centred box may take the whole width; another one what lies right
+    // of its corner.
+    const float room = centred != 0.0f ? screenWidth : std::max(screenWidth - std::max(x, 0.0f), 0.0f);
     if (type == 1) {
-        labelWidth = advance(label + ":");
-        fieldWidth = static_cast<float>(maxLength) * advance("H");
+        labelWidth = textAdvance(label + ":");
+        fieldWidth = static_cast<float>(maxLength) * textAdvance("H");
+        fieldWidth = std::min(fieldWidth, std::max(screenWidth - labelWidth, 0.0f));
         boxWidth = labelWidth + fieldWidth;
     } else if (type == 2) {
         for (const std::string& line : lines)
-            labelWidth = std::max(labelWidth, advance(line));
+            labelWidth = std::max(labelWidth, textAdvance(line));
+        labelWidth = std::min(labelWidth, std::max(room - 4.0f, 0.0f));
         boxWidth = labelWidth + 4.0f;
     } else if (type == 3) {
         float widest = 0.0f;
         for (const std::string& entry : entryLabels)
-            widest = std::max(widest, advance(entry));
+            widest = std::max(widest, textAdvance(entry));
         labelWidth = widest + charAdvance(':');
-        fieldWidth = static_cast<float>(maxLength) * advance("H");
+        fieldWidth = static_cast<float>(maxLength) * textAdvance("H");
+        fieldWidth = std::min(fieldWidth, std::max(screenWidth - labelWidth, 0.0f));
         boxWidth = labelWidth + fieldWidth;
     }
     if (centred != 0.0f)
@@ -354,10 +357,23 @@ void CTextInput::ReshapeCallback(float sx, float sy)
     }
 }
 
+int fieldViewStart(const std::string& text, int cursor, int previousStart, float width)
+{
+    const int n = length(text);
+    const int c = std::clamp(cursor, 0, n);
+    int start = std::clamp(previousStart, 0, c);
+    while (start < c && textAdvance(utf8::substr(text, start, c - start)) > width)
+        ++start;
+    // Text deleted at the end: show more of the beginning again.
+    while (start > 0 && textAdvance(utf8::substr(text, start - 1, n - start + 1)) <= width)
+        --start;
+    return start;
+}
+
 void setOkCancelButtons(CTextInput& box)
 {
     box.buttons = {"OK", "Cancel"};
-    box.buttonWidth = std::max(advance("OK"), advance("Cancel")) + 2.0f * charAdvance('I');
+    box.buttonWidth = std::max(textAdvance("OK"), textAdvance("Cancel")) + 2.0f * charAdvance('I');
     box.boxWidth = std::max(static_cast<float>(box.buttons.size()) * box.buttonWidth * 1.2f,
                             box.boxWidth);
 }

@@ -81,6 +81,9 @@ public:
     float buttonWidth = 100.0f;
     float centred = 0.0f;     // non-zero: Measure re-centres the box
     float buttonRowY = 0.0f;  // set by every draw; the button row hangs from it
+    // First character of the edit text that the field shows; every draw
+    // moves it just enough to keep the caret inside the field.
+    int fieldStart = 0;
 
     // One key for the top box; bit 0 of mods is Shift. A button click comes
     // here as Enter with the button's label; the keyboard passes "".
@@ -131,6 +134,12 @@ private:
     void RenderButton(int n);
     bool BlinkCaretVisible();
 };
+
+// The first character of `text` that a field `width` wide shows with the
+// caret at character `cursor`: `previousStart` when the caret still lies
+// inside from there, else the nearest start that puts it inside; and never
+// further right than needed to fill the field from the text's end.
+int fieldViewStart(const std::string& text, int cursor, int previousStart, float width);
 
 // Gives `box` the buttons "OK" and "Cancel", sizes them to the wider label,
 // and widens the box to its button row when that is wider.

@@ -10,17 +10,11 @@
 #include "app/state.h"
 #include "toolkit/text.h"
 #include "toolkit/text_input.h"
+#include "toolkit/utf8.h"
 
 namespace {
 
 constexpr float kZ = -1.0f;
-
-float advance(const std::string& s)
-{
-    if (!font || s.empty())
-        return 0.0f;
-    return font->Advance(s.c_str());
-}
 
 void colour(const float c[4])
 {
@@ -79,11 +73,18 @@ std::int64_t nowNanoseconds()
         .count();
 }
 
-// Advance of the first `cursor` characters, the cursor clamped to the text.
-float caretOffset(const std::string& text, int cursor)
+// Advance of the shown characters before the caret (from `start` to the
+// cursor, clamped to the text).
+float caretOffset(const std::string& text, int start, int cursor)
 {
-    const int c = std::clamp(cursor, 0, static_cast<int>(text.size()));
-    return advance(text.substr(0, static_cast<std::size_t>(c)));
+    const int c = std::clamp(cursor, 0, utf8::length(text));
+    return textAdvance(utf8::substr(text, start, c - start));
+}
+
+// The part of the edit text that the field shows from `start` on.
+std::string shownField(const std::string& text, int start, float width)
+{
+    return fittingPrefix(utf8::substr(text, start, utf8::length(text)), width);
 }
 
 }  // namespace
@@ -107,7 +108,7 @@ void CTextInput::Render()
     opaque(textColour);
     faceQuad(x, y, x + boxWidth, y + lh + 2.0f);
     opaque(backgroundColour);
-    drawText(x, y + lh + 0.5f * d, title);
+    drawText(x, y + lh + 0.5f * d, fitText(title, boxWidth));
 
     for (int n = 0; n < static_cast<int>(buttons.size()); ++n)
         RenderButton(n);
@@ -123,7 +124,8 @@ void CTextInput::RenderMessageBody(float lh)
     backgroundQuad(x, y, x + boxWidth, buttonRowY);
     colour(textColour);
     for (int i = 0; i < k; ++i)
-        drawText(x, y + static_cast<float>(i + 2) * (lh + 2.0f), lines[static_cast<std::size_t>(i)]);
+        drawText(x, y + static_cast<float>(i + 2) * (lh + 2.0f),
+                 fitText(lines[static_cast<std::size_t>(i)], boxWidth - 4.0f));
 }
 
 void CTextInput::RenderFormBody(float lh, float d)
@@ -144,7 +146,7 @@ void CTextInput::RenderFormBody(float lh, float d)
         if (i != selectedEntry) {
             // A form whose values fall short of its labels shows the rest empty.
             if (i < static_cast<int>(entryValues.size()))
-                drawText(fieldX, baseline, entryValues[static_cast<std::size_t>(i)]);
+                drawText(fieldX, baseline, fitText(entryValues[static_cast<std::size_t>(i)], fieldWidth));
             continue;
         }
 
@@ -154,11 +156,17 @@ void CTextInput::RenderFormBody(float lh, float d)
             const auto it = choices.find(i);
             return it != choices.end() && !it->second.empty();
         }();
-        drawText(fieldX, baseline, withChoices ? "<" + editText + ">" : editText);
+        if (withChoices) {
+            drawText(fieldX, baseline, fitText("<" + editText + ">", fieldWidth));
+        } else {
+            fieldStart = fieldViewStart(editText, cursor, fieldStart, fieldWidth);
+            drawText(fieldX, baseline, shownField(editText, fieldStart, fieldWidth));
+        }
 
         if (textInputRedisplay && !withChoices && BlinkCaretVisible()) {
-            const float cx = static_cast<float>(static_cast<int>(labelWidth) +
-                                                static_cast<int>(caretOffset(editText, cursor)));
+            const float cx =
+                static_cast<float>(static_cast<int>(labelWidth) +
+                                   static_cast<int>(caretOffset(editText, fieldStart, cursor)));
             caret(x + cx, top, top + lh + 2.0f);
         }
     }
@@ -175,10 +183,11 @@ void CTextInput::RenderFieldBody(float lh, float d)
     drawText(x, baseline, label);
     drawText(x + labelWidth - charAdvance(':') - 2.0f, baseline, ":");
     frame(x + labelWidth, y + lh + padY, x + labelWidth + fieldWidth, y + 2.0f * lh + 2.0f * padY);
-    drawText(x + labelWidth, baseline, editText);
+    fieldStart = fieldViewStart(editText, cursor, fieldStart, fieldWidth);
+    drawText(x + labelWidth, baseline, shownField(editText, fieldStart, fieldWidth));
 
     if (textInputRedisplay) {
-        const float cx = x + labelWidth + caretOffset(editText, cursor);
+        const float cx = x + labelWidth + caretOffset(editText, fieldStart, cursor);
         caret(cx, y + lh + padY, y + 2.0f * lh + padY);
     }
 }
@@ -209,11 +218,11 @@ void CTextInput::RenderButton(int n)
 
     colour(backgroundColour);
     const std::string& whole = buttons[static_cast<std::size_t>(n)];
-    const float w = advance(whole);
+    const float w = textAdvance(whole);
     const float limit = static_cast<float>(static_cast<int>(buttonWidth));
     std::string shown = whole;
-    while (!shown.empty() && !(advance(shown) < limit))
-        shown.pop_back();
+    while (!shown.empty() && !(textAdvance(shown) < limit))
+        shown = utf8::prefix(shown, utf8::length(shown) - 1);
     if (shown.empty())
         return;
     const float offset = std::max(0.0f, static_cast<float>(static_cast<int>(buttonWidth) >> 1) - 0.5f * w);

@@ -68,6 +68,4 @@ TEST(PathText, ShowsNativeBytesAsUtf8)
     EXPECT_EQ(platform::pathToUtf8("/tmp/caf\xC3\xA9"), "/tmp/caf\xC3\xA9");
     // A byte that is not UTF-8 becomes U+FFFD instead of breaking the title.
     EXPECT_EQ(platform::pathToUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
-    EXPECT_TRUE(platform::isValidUtf8("caf\xC3\xA9"));
-    EXPECT_FALSE(platform::isValidUtf8("\xC0\xAF"));  // overlong "/"
 }

@@ -285,6 +285,66 @@ TEST_F(TextInputRender, FieldBoxDrawsItsFrameAndASteadyCaret)
     EXPECT_TRUE(white(at(again, caretX, frameTop + 4)) || white(at(again, caretX + 1, frameTop + 4)));
 }
 
+TEST_F(TextInputRender, TypedTextWiderThanTheFieldStaysInsideIt)
+{
+    // 40 wide letters are wider than the field of 40 times "H".
+    CTextInput box;
+    makeForm(box);
+    box.maxLength = 40;
+    box.entryValues = {std::string(40, 'W'), std::string(40, 'W'), "f"};
+    box.editText = box.entryValues[0];
+    box.cursor = 40;
+    box.Measure();
+    ASSERT_GT(font->Advance(box.editText.c_str()), box.fieldWidth);
+    holdCaret(box, true);
+    const float r = lh() + 2.0f;
+    const int fieldRight = static_cast<int>(100.0f + box.labelWidth + box.fieldWidth);
+    const int rowsFrom = static_cast<int>(100.0f + r) + 3;
+    const int rowsTo = static_cast<int>(100.0f + 3.0f * r);  // the two W rows
+
+    std::vector<int> starts;
+    for (const int cursor : {40, 20, 0}) {
+        SCOPED_TRACE(cursor);
+        box.cursor = cursor;
+        draw(box);
+        const toolkittest::LitBox lit = toolkittest::litPixels(rowsFrom, rowsTo);
+        ASSERT_FALSE(lit.empty());
+        EXPECT_LE(lit.right, fieldRight + 2) << "nothing drawn right of the field";
+        // The caret lies inside the field, after the shown characters before it.
+        const int start = box.fieldStart;
+        const float before = textAdvance(std::string(static_cast<std::size_t>(cursor - start), 'W'));
+        EXPECT_LE(before, box.fieldWidth);
+        starts.push_back(start);
+    }
+    // At the end the text's start is hidden; moving back inside the shown
+    // part keeps the view; at 0 it shows the start again.
+    EXPECT_GT(starts[0], 0);
+    EXPECT_EQ(starts[1], starts[0]);
+    EXPECT_EQ(starts[2], 0);
+}
+
+TEST_F(TextInputRender, MessageLinesWiderThanTheWindowAreCutAndTheButtonsStayIn)
+{
+    CTextInput box;
+    box.type = 2;
+    box.title = "System Information";
+    box.x = 100.0f;
+    box.y = 100.0f;
+    box.lines = {"pthread-" + std::string(200, 'W'), "short"};
+    box.Measure();
+    setOkCancelButtons(box);
+    EXPECT_LE(box.x + box.boxWidth, static_cast<float>(windowWidth));
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    box.GetButtonRect(1, x0, y0, x1, y1);
+    EXPECT_LT(x1, windowWidth) << "Cancel stays clickable";
+
+    draw(box);
+    const toolkittest::LitBox lit = toolkittest::litPixels();
+    EXPECT_LE(lit.right, static_cast<int>(box.x + box.boxWidth));
+    EXPECT_EQ(fitText(box.lines[0], box.boxWidth - 4.0f).substr(0, 8), "pthread-");
+    EXPECT_LE(textAdvance(fitText(box.lines[0], box.boxWidth - 4.0f)), box.boxWidth - 4.0f);
+}
+
 TEST_F(TextInputRender, UpperBoxIsDrawnOverTheLowerOne)
 {
     CTextInput lower, upper;
