@@ -14,6 +14,7 @@
 #include "app/state.h"
 #include "toolkit/message_overlay.h"
 #include "toolkit/text_input.h"
+#include "toolkit/utf8.h"
 
 namespace {
 
@@ -88,6 +89,9 @@ std::string readRow(const Row& row, const std::string& text, FractalRecord& reco
         // Underflow gives a value next to 0, which stands; overflow does not.
         if (errno == ERANGE && std::fabs(v) == HUGE_VALL)
             return "is out of range";
+        // Infinity and NaN would be saved, but no set file holding them loads.
+        if (!std::isfinite(v))
+            return "is not a finite number";
         record.*row.real = v;
         return {};
     }
@@ -149,14 +153,14 @@ bool showFractalInformation()
     box.maxLength = kFieldLength;
 
     for (std::string& v : box.entryValues)
-        if (v.size() > static_cast<std::size_t>(kFieldLength))
-            v.resize(static_cast<std::size_t>(kFieldLength));
+        v = utf8::prefix(v, kFieldLength);
     box.label.clear();
     box.value.clear();
     box.Measure();
     box.selectedEntry = 0;
     box.editText = box.entryValues[0];
-    box.cursor = static_cast<int>(box.editText.size());
+    box.cursor = utf8::length(box.editText);
+    box.fieldStart = 0;
     box.textLength = 0;
     box.cursorVisible = true;
     box.restartBlink = true;

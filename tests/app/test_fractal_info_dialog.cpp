@@ -195,6 +195,10 @@ TEST_F(FractalInfoDialog, BadRowsAreReportedAndChangeNothing)
         {8, ".", "is not a number"},
         {2, "1e99999", "is out of range"},
         {6, "-1E5000", "is out of range"},
+        // Such a set could be saved but not loaded again.
+        {4, "inf", "is not a finite number"},
+        {5, "-Infinity", "is not a finite number"},
+        {8, "nan", "is not a finite number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(kRowLabels[c.row]) + " = \"" + c.text + "\"");
@@ -224,20 +228,55 @@ TEST_F(FractalInfoDialog, BadRowsAreReportedAndChangeNothing)
     }
 }
 
+// Names are UTF-8: the 40-character cut and the keys count characters.
+TEST_F(FractalInfoDialog, NonAsciiNamesAreCutAndEditedByCharacter)
+{
+    const std::string e = "\xC3\xA9";  // é
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    std::string fortyOne;
+    for (int i = 0; i < 41; ++i)
+        fortyOne += e;
+    const Case cases[] = {
+        {std::string(39, 'a') + e, std::string(39, 'a') + e},  // 40 characters, 41 bytes: whole
+        {fortyOne, fortyOne.substr(0, 80)},
+        {"Caf" + e, "Caf" + e},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        current().name = c.name;
+        ASSERT_TRUE(showFractalInformation());
+        EXPECT_EQ(infoDialog.entryValues[0], c.shown);
+        EXPECT_EQ(infoDialog.editText, c.shown);
+        press(CTextInput::keyEscape);
+    }
+
+    // Left from the end of "Café", then X: the "é" stays whole.
+    ASSERT_TRUE(showFractalInformation());
+    press(CTextInput::keyLeft);
+    typeText("X");
+    testing::internal::CaptureStdout();
+    press(CTextInput::keyEnter);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(current().name, "CafX" + e);
+}
+
 TEST_F(FractalInfoDialog, NumberFormsTheConversionsAccept)
 {
-    std::vector<std::string> values = {"M", "-5", "0x1p-2", "  -3.5xyz", "inf", "1e-5000",
-                                       "2", "-0", "nan"};
+    std::vector<std::string> values = {"M", "-5", "0x1p-2", "  -3.5xyz", "1e4000", "1e-5000",
+                                       "2", "-0", "+.5e1"};
     ASSERT_TRUE(fractalInfoCallback("", kRowLabels, values, nullptr));
     const FractalRecord& r = current();
     EXPECT_EQ(r.maxIters, -5) << "stored as typed";
     EXPECT_EQ(r.maxSizeSquared, 0.25L);
     EXPECT_EQ(r.xMin, -3.5L);
-    EXPECT_TRUE(std::isinf(r.xMax));
+    EXPECT_EQ(r.xMax, 1e4000L) << "beyond double, within long double";
     EXPECT_LT(std::fabs(r.yMin), 1e-4900L);
     EXPECT_EQ(r.yMax, 2.0L);
     EXPECT_TRUE(std::signbit(r.cx));
-    EXPECT_TRUE(std::isnan(r.cy));
+    EXPECT_EQ(r.cy, 5.0L);
 }
 
 TEST_F(FractalInfoDialog, UnknownLabelsAreSkippedAndMismatchedRowsIgnored)
