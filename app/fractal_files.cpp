@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -11,7 +13,9 @@
 #include "app/fractal_files_format.h"
 #include "app/fractal_list.h"
 #include "app/state.h"
+#include "platform/file_replace.h"
 #include "platform/text.h"
+#include "toolkit/message_overlay.h"
 
 namespace {
 
@@ -21,59 +25,53 @@ constexpr std::uintmax_t maxSetFileSize = std::uintmax_t(256) << 20;
 
 enum class ReadResult { ok, cannotOpen, tooLarge };
 
-ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& bytes)
+ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& bytes, std::string& why)
 {
+    if (path.empty()) {
+        why = "no file name was given";
+        return ReadResult::cannotOpen;
+    }
     // Only plain files: opening a pipe would block until someone writes.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (ec) {
+        why = platform::pathToUtf8(path) + ": " + ec.message();
         return ReadResult::cannotOpen;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        why = platform::pathToUtf8(path) + ": not a plain file";
+        return ReadResult::cannotOpen;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in) {
+        why = platform::pathToUtf8(path) + ": " + std::strerror(errno);
         return ReadResult::cannotOpen;
+    }
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
-    if (size < 0)
+    if (size < 0) {
+        why = platform::pathToUtf8(path) + ": its size cannot be read";
         return ReadResult::cannotOpen;
-    if (static_cast<std::uintmax_t>(size) > maxSetFileSize)
+    }
+    if (static_cast<std::uintmax_t>(size) > maxSetFileSize) {
+        why = platform::pathToUtf8(path) + ": the file is too large to be a fractal set";
         return ReadResult::tooLarge;
+    }
     in.seekg(0, std::ios::beg);
     bytes.resize(static_cast<std::size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        why = platform::pathToUtf8(path) + ": reading failed";
         return ReadResult::cannotOpen;
+    }
     return ReadResult::ok;
 }
 
-// Writes the bytes beside the target and renames them over it, so the old
-// file stays whole until the new one is complete.
-bool replaceFile(const std::filesystem::path& path, const FileBytes& bytes, std::string& why)
+// The line scripts look for, then the reason on a line of its own.
+bool writeFailed(std::ostream& console, const std::string& why)
 {
-    const std::filesystem::path temporary = temporarySavePath(path);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            why = "cannot create " + platform::pathToUtf8(temporary);
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            why = "writing " + platform::pathToUtf8(temporary) + " failed";
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        why = ec.message();
-        return false;
-    }
-    return true;
+    console << "Could not write to disk" << std::endl;
+    console << why << std::endl;
+    return false;
 }
 
 // Every floating-point field stays finite when rounded to double.
@@ -87,11 +85,6 @@ bool fitsVersion1(const FractalRecord& r)
 
 }  // namespace
 
-std::filesystem::path temporarySavePath(const std::filesystem::path& path)
-{
-    return path.parent_path() / (".zentrop-save-" + std::to_string(getpid()) + ".part");
-}
-
 bool loadFractals(const std::filesystem::path& path)
 {
     return loadFractals(path, std::cout);
@@ -99,26 +92,20 @@ bool loadFractals(const std::filesystem::path& path)
 
 bool loadFractals(const std::filesystem::path& path, std::ostream& console)
 {
-    FileBytes bytes;
-    switch (readWholeFile(path, bytes)) {
-    case ReadResult::cannotOpen:
+    // A failure prints the line scripts look for, then the reason.
+    const auto failed = [&console](const std::string& why) {
         console << "Could not read from disk" << std::endl;
+        console << why << ". The fractal list is unchanged." << std::endl;
         return false;
-    case ReadResult::tooLarge:
-        console << "Could not load " << platform::pathToUtf8(path)
-                << ": the file is too large to be a fractal set. The fractal list is unchanged."
-                << std::endl;
-        return false;
-    case ReadResult::ok:
-        break;
-    }
+    };
+    FileBytes bytes;
+    std::string why;
+    if (readWholeFile(path, bytes, why) != ReadResult::ok)
+        return failed(why);
 
     DecodedFractalSet set = decodeFractalSet(bytes);
-    if (set.version == 0) {
-        console << "Could not load " << platform::pathToUtf8(path) << ": " << set.error
-                << ". The fractal list is unchanged." << std::endl;
-        return false;
-    }
+    if (set.version == 0)
+        return failed(platform::pathToUtf8(path) + ": " + set.error);
     for (std::size_t i = 0; i < set.records.size(); ++i)
         console << "Loaded v" << set.version << " fractal" << std::endl;
 
@@ -148,27 +135,22 @@ bool saveFractals(const std::filesystem::path& path, int version, std::ostream& 
         std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
         for (std::size_t i = 0; i < fractalList.size(); ++i) {
             // Such records could not be read back.
-            if (fractalList[i].name.size() > maxStoredNameLength) {
-                console << "Could not write to disk: the name of fractal " << i << " is too long"
-                        << std::endl;
-                return false;
-            }
-            if (version != 2 && !fitsVersion1(fractalList[i])) {
-                console << "Could not write to disk: fractal " << i
-                        << " holds a value too large for a version 1 file (save it as .frac2)"
-                        << std::endl;
-                return false;
-            }
+            if (fractalList[i].name.size() > maxStoredNameLength)
+                return writeFailed(console, "the name of fractal " + std::to_string(i) + " is too long");
+            if (version != 2 && !fitsVersion1(fractalList[i]))
+                return writeFailed(console, "fractal " + std::to_string(i) +
+                                                " holds a value too large for a version 1 file "
+                                                "(save it as .frac2)");
         }
         bytes = encodeFractalSet(fractalList, version);
         count = fractalList.size();
     }
 
-    std::string why;
-    if (!replaceFile(path, bytes, why)) {
-        console << "Could not write to disk (" << why << ")" << std::endl;
-        return false;
-    }
+    const platform::FileWriteResult written = platform::writeWholeFile(path, bytes.data(), bytes.size());
+    if (!written.ok)
+        return writeFailed(console, written.error);
+    if (written.inPlace)
+        postMessage("Saved directly into the file: " + written.inPlaceReason);
     for (std::size_t i = 0; i < count; ++i)
         console << "Saved fractal " << i << std::endl;
     return true;

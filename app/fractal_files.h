@@ -15,20 +15,20 @@ class FileDialog;
 
 // Reads the set file. When it is readable and holds a complete, sound set:
 // replaces fractalList, makes record 0 current, applies and queues it,
-// requests one frame and returns true. Otherwise writes why to the console
-// and returns false with the list, the queue and the frame count unchanged.
+// requests one frame and returns true. Otherwise prints "Could not read from
+// disk", then why on a line of its own, and returns false with the list, the
+// queue and the frame count unchanged.
 bool loadFractals(const std::filesystem::path& path);
 bool loadFractals(const std::filesystem::path& path, std::ostream& console);
 
 // Writes the whole fractal list as version 1 (.frac, doubles) or 2 (.frac2,
-// x87 extended); any other version counts as 1. The file is written beside
-// the target and renamed over it only when complete. Returns false, with
-// "Could not write to disk", when anything fails.
+// x87 extended); any other version counts as 1, through a symbolic link into
+// the file it names (platform/file_replace.h). A save that had to write
+// straight into the file says so on the message panel. Returns false, with
+// "Could not write to disk" and then why on a line of its own, when
+// anything fails; the old file then stays whole (unless written in place).
 bool saveFractals(const std::filesystem::path& path, int version);
 bool saveFractals(const std::filesystem::path& path, int version, std::ostream& console);
-
-// The file a save writes first, in the target's folder.
-std::filesystem::path temporarySavePath(const std::filesystem::path& path);
 
 // "Load from disk": asks for a file and loads it; on success the file
 // becomes currentFileName and the window title shows it. Returns whether a

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "app/state.h"
 #include "support/child_process.h"
 #include "support/fractal_set_state.h"
+#include "toolkit/message_overlay.h"
 
 namespace {
 
@@ -439,26 +441,26 @@ TEST_F(FractalFiles, FailedLoadChangesNothing)
     writeFile(dir / "empty.frac", {});
     ASSERT_EQ(mkfifo((dir / "pipe.frac").c_str(), 0600), 0);
 
+    // The line scripts look for, then why on a line of its own.
     struct Case {
         std::filesystem::path path;
-        std::string message;
+        std::string why;
     };
     const Case cases[] = {
-        {dir / "missing.frac", "Could not read from disk\n"},
-        {dir, "Could not read from disk\n"},
-        {dir / "pipe.frac", "Could not read from disk\n"},
-        {"", "Could not read from disk\n"},
-        {dir / "damaged.frac", "Could not load " + (dir / "damaged.frac").string() +
-                                   ": record 2 is cut short. The fractal list is unchanged.\n"},
-        {dir / "empty.frac", "Could not load " + (dir / "empty.frac").string() +
-                                 ": it holds no fractals. The fractal list is unchanged.\n"},
+        {dir / "missing.frac", (dir / "missing.frac").string() + ": No such file or directory"},
+        {dir, dir.string() + ": not a plain file"},
+        {dir / "pipe.frac", (dir / "pipe.frac").string() + ": not a plain file"},
+        {"", "no file name was given"},
+        {dir / "damaged.frac", (dir / "damaged.frac").string() + ": record 2 is cut short"},
+        {dir / "empty.frac", (dir / "empty.frac").string() + ": it holds no fractals"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         someList();
         std::ostringstream console;
         EXPECT_FALSE(loadFractals(c.path, console));
-        EXPECT_EQ(console.str(), c.message);
+        EXPECT_EQ(console.str(),
+                  "Could not read from disk\n" + c.why + ". The fractal list is unchanged.\n");
         expectUntouched();
     }
 }
@@ -472,7 +474,7 @@ TEST_F(FractalFiles, SaveReplacesAFileWhole)
     fractalList = {sampleRecord("C", 3)};
     ASSERT_TRUE(saveFractals(path, 1, console));
     EXPECT_EQ(readFile(path).size(), 76u + 2u);
-    EXPECT_FALSE(std::filesystem::exists(temporarySavePath(path)));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no file left beside it";
 }
 
 TEST_F(FractalFiles, FailedSaveKeepsTheOldFile)
@@ -483,36 +485,73 @@ TEST_F(FractalFiles, FailedSaveKeepsTheOldFile)
     ASSERT_TRUE(saveFractals(path, 2, console));
     const std::string before = readFile(path);
 
-    // Something in the way of the temporary file makes the save fail.
-    std::filesystem::create_directories(temporarySavePath(path) / "blocker");
-    fractalList = {sampleRecord("Lost", 2), sampleRecord("Lost too", 3)};
-    console.str("");
-    EXPECT_FALSE(saveFractals(path, 2, console));
-    EXPECT_EQ(console.str().rfind("Could not write to disk", 0), 0u) << console.str();
-    EXPECT_EQ(console.str().find("Saved fractal"), std::string::npos);
-    EXPECT_EQ(readFile(path), before);
-    std::filesystem::remove_all(temporarySavePath(path));
-
-    // A folder that does not exist.
-    console.str("");
-    EXPECT_FALSE(saveFractals(dir / "no such folder" / "x.frac", 1, console));
-    EXPECT_EQ(console.str().rfind("Could not write to disk", 0), 0u) << console.str();
-
-    // A value beyond the double range cannot go into version 1.
-    fractalList = {sampleRecord("Huge", 1)};
-    fractalList[0].cx = std::ldexp(1.0L, 16000);
-    console.str("");
-    EXPECT_FALSE(saveFractals(dir / "huge.frac", 1, console));
-    EXPECT_EQ(console.str(),
-              "Could not write to disk: fractal 0 holds a value too large for a version 1 file "
-              "(save it as .frac2)\n");
+    // A failure prints the line scripts look for, then why.
+    struct Case {
+        std::filesystem::path path;
+        int version;
+        std::vector<FractalRecord> records;
+        std::string why;
+    };
+    FractalRecord huge = sampleRecord("Huge", 1);
+    huge.cx = std::ldexp(1.0L, 16000);
+    const auto missing = dir / "no such folder" / "x.frac";
+    const Case cases[] = {
+        {missing, 1, {sampleRecord("A", 1)}, missing.string() + ": No such file or directory"},
+        {dir / "huge.frac", 1, {huge},
+         "fractal 0 holds a value too large for a version 1 file (save it as .frac2)"},
+        {dir / "long.frac", 1, {sampleRecord(std::string(maxStoredNameLength + 1, 'n'), 1)},
+         "the name of fractal 0 is too long"},
+        {dir, 2, {sampleRecord("Lost", 2)}, dir.string() + ": Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        fractalList = c.records;
+        console.str("");
+        EXPECT_FALSE(saveFractals(c.path, c.version, console));
+        EXPECT_EQ(console.str(), "Could not write to disk\n" + c.why + "\n");
+    }
     EXPECT_FALSE(std::filesystem::exists(dir / "huge.frac"));
-    EXPECT_TRUE(saveFractals(dir / "huge.frac2", 2, console));
-
-    // A name too long to read back is refused, not written.
-    fractalList = {sampleRecord(std::string(maxStoredNameLength + 1, 'n'), 1)};
-    console.str("");
-    EXPECT_FALSE(saveFractals(dir / "long.frac", 1, console));
-    EXPECT_EQ(console.str(), "Could not write to disk: the name of fractal 0 is too long\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "long.frac"));
+    EXPECT_EQ(readFile(path), before);
+    fractalList = {huge};
+    EXPECT_TRUE(saveFractals(dir / "huge.frac2", 2, console));
+}
+
+// A user who may write the file but not its folder still saves, straight
+// into the file, and the message panel says so. As root every permission is
+// granted, so the saving child takes another user.
+TEST_F(FractalFiles, AFolderTheUserMayNotWriteIsSavedInPlaceWithANote)
+{
+    const auto folder = dir / "ro";
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "set.frac";
+    fractalList = {sampleRecord("Old", 1), sampleRecord("Old 2", 2)};
+    std::ostringstream ignored;
+    ASSERT_TRUE(saveFractals(path, 1, ignored));
+    if (geteuid() == 0) {
+        for (const auto& p : {dir, folder, path})
+            ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    fractalList = {sampleRecord("New", 3)};
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(10);
+        statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 60.0f);
+        std::ostringstream console;
+        if (!saveFractals(path, 1, console) || console.str() != "Saved fractal 0\n")
+            _exit(11);
+        const std::vector<std::string> shown = statusOverlay->Messages();
+        const std::string note = "Saved directly into the file: no temporary file can be made in " +
+                                 folder.string() + ": Permission denied";
+        _exit(shown == std::vector<std::string>{note} ? 0 : 12);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    chmod(folder.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readFile(path).size(), 76u + 4u);
 }

@@ -100,7 +100,10 @@ TEST(BenchmarkFromFile, AFileThatDoesNotLoadCallsTheBenchmarkOff)
     const auto lines = testsupport::lines(p.out());
     const long failed = findLine(lines, "Could not read from disk");
     ASSERT_GE(failed, 0) << p.out();
-    EXPECT_EQ(lines[static_cast<std::size_t>(failed) + 1], "Benchmark cancelled: no fractal set to run");
+    ASSERT_LT(static_cast<std::size_t>(failed) + 2, lines.size()) << p.out();
+    EXPECT_EQ(lines[static_cast<std::size_t>(failed) + 1],
+              "/nonexistent/zentrop-set.frac: No such file or directory. The fractal list is unchanged.");
+    EXPECT_EQ(lines[static_cast<std::size_t>(failed) + 2], "Benchmark cancelled: no fractal set to run");
     EXPECT_GE(findLine(lines, "Mandelbrot Z-range:"), failed) << "the catalogue's first record instead";
     EXPECT_EQ(findLine(lines, "Total rendering time "), -1);
 }

@@ -1,0 +1,40 @@
+// Writing a whole file so that a failed write leaves the old file whole: the
+// bytes go to a new temporary file beside the target, which is renamed over
+// it only when complete.
+//
+// - A symbolic link is followed: the file it names is written, the link stays.
+// - The file keeps its permission bits; a new file gets 0666 less the umask.
+// - The temporary file, "<target>.XXXXXX.part" with an unpredictable middle,
+//   is created exclusively and never through a link.
+// - When no temporary file can be made beside the target (a folder the user
+//   may not write to), the target is written in place; the result says so.
+// - A write beyond the file-size limit fails like any other write error
+//   (SIGXFSZ is ignored from the first call on).
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+struct FileWriteResult {
+    bool ok = false;
+    std::string error;               // why it failed, when !ok
+    bool inPlace = false;            // the target itself was opened and written
+    std::string inPlaceReason;       // why no temporary file was made, when inPlace
+    std::filesystem::path written;   // the file written: the target after links
+};
+
+FileWriteResult writeWholeFile(const std::filesystem::path& path, const void* data,
+                               std::size_t size);
+
+// The temporary file's name for `target` with the given middle part.
+std::filesystem::path temporaryFileName(const std::filesystem::path& target,
+                                        const std::string& middle);
+
+// Test seam: when set, supplies the middle parts of temporary names instead
+// of the random source.
+inline std::function<std::string()> temporaryMiddleForTesting;
+
+}  // namespace platform

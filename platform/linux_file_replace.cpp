@@ -1,0 +1,210 @@
+#include "platform/file_replace.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <random>
+
+#include "platform/text.h"
+
+namespace platform {
+
+namespace {
+
+std::string describe(const std::filesystem::path& path, int error)
+{
+    return pathToUtf8(path) + ": " + std::strerror(error);
+}
+
+// A write past the file-size limit then returns EFBIG instead of ending the
+// process.
+void ignoreFileSizeSignal()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
+}
+
+// The path with every symbolic link at its end followed; a dangling link
+// gives the path it names.
+bool followLinks(const std::filesystem::path& path, std::filesystem::path& out, std::string& error)
+{
+    std::filesystem::path p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            out = p;
+            return true;
+        }
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(p, ec);
+        if (ec) {
+            error = pathToUtf8(p) + ": " + ec.message();
+            return false;
+        }
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    error = describe(path, ELOOP);
+    return false;
+}
+
+mode_t currentUmask()
+{
+    // Read without changing it: another thread may be creating files.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    return 022;
+}
+
+std::string randomMiddle()
+{
+    if (temporaryMiddleForTesting)
+        return temporaryMiddleForTesting();
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[6];
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        std::random_device device;
+        for (unsigned char& b : bytes)
+            b = static_cast<unsigned char>(device());
+    }
+    std::string out;
+    for (unsigned char b : bytes)
+        out += letters[b % (sizeof letters - 1)];
+    return out;
+}
+
+bool writeAll(int fd, const void* data, std::size_t size, int& error)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Opens a new temporary file beside `target`; -1 with errno set when none
+// can be made.
+int createTemporary(const std::filesystem::path& target, std::filesystem::path& temporary)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = temporaryFileName(target, randomMiddle());
+        const int fd =
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+FileWriteResult writeInPlace(const std::filesystem::path& target, const void* data,
+                             std::size_t size, FileWriteResult result)
+{
+    result.inPlace = true;
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        result.error = describe(target, errno);
+        return result;
+    }
+    int error = 0;
+    const bool written = writeAll(fd, data, size, error);
+    if (::close(fd) != 0 && written)
+        error = errno;
+    if (!written || error != 0) {
+        result.error = describe(target, error);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace
+
+std::filesystem::path temporaryFileName(const std::filesystem::path& target, const std::string& middle)
+{
+    std::filesystem::path name = target;
+    name += "." + middle + ".part";
+    return name;
+}
+
+FileWriteResult writeWholeFile(const std::filesystem::path& path, const void* data, std::size_t size)
+{
+    ignoreFileSizeSignal();
+    FileWriteResult result;
+    std::filesystem::path target;
+    if (!followLinks(path, target, result.error))
+        return result;
+    result.written = target;
+
+    // An existing file keeps its mode, and one the user may not write stays
+    // as it is, as an open for writing would refuse it.
+    mode_t mode = 0666 & ~currentUmask();
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            result.error = describe(target, EISDIR);
+            return result;
+        }
+        if (::access(target.c_str(), W_OK) != 0) {
+            result.error = describe(target, errno);
+            return result;
+        }
+        mode = st.st_mode & 07777;
+    }
+
+    std::filesystem::path temporary;
+    const int fd = createTemporary(target, temporary);
+    if (fd < 0) {
+        const int why = errno;
+        const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+        result.inPlaceReason = "no temporary file can be made in " + describe(folder, why);
+        return writeInPlace(target, data, size, result);
+    }
+
+    int error = 0;
+    bool ok = writeAll(fd, data, size, error);
+    if (ok && ::fchmod(fd, mode) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (ok && ::fsync(fd) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = errno;
+        ok = false;
+        result.error = describe(target, error);
+    } else if (!ok) {
+        result.error = describe(target, error);
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace platform

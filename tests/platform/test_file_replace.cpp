@@ -1,0 +1,222 @@
+// Writing a whole file through a temporary file: links followed, modes kept,
+// the in-place fallback, exclusive temporary files and the file-size limit.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "platform/file_replace.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const fs::path& p, const std::string& text)
+{
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+unsigned modeOf(const fs::path& p)
+{
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+platform::FileWriteResult write(const fs::path& p, const std::string& text)
+{
+    return platform::writeWholeFile(p, text.data(), text.size());
+}
+
+// Runs `body` in a child process and returns its exit code (-signal when a
+// signal ended it). The test program runs no other threads, so the child
+// may call anything.
+int inChild(const std::function<int()>& body)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+class FileReplace : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("zentrop-replace-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override
+    {
+        platform::temporaryMiddleForTesting = nullptr;
+        std::error_code ec;
+        fs::permissions(dir / "ro", fs::perms::owner_all, ec);
+        fs::remove_all(dir);
+    }
+
+    // Files in the folder whose names end in ".part".
+    int leftovers() const
+    {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(dir))
+            n += e.path().extension() == ".part";
+        return n;
+    }
+
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(FileReplace, ReplacesTheFileAndKeepsItsMode)
+{
+    const fs::path set = dir / "set.frac";
+    ASSERT_TRUE(write(set, "first version").ok);
+    EXPECT_EQ(modeOf(set), 0666u & ~[] { mode_t m = umask(0); umask(m); return m; }());
+    fs::permissions(set, fs::perms::owner_read | fs::perms::owner_write);
+
+    const platform::FileWriteResult r = write(set, "second");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_FALSE(r.inPlace);
+    EXPECT_EQ(readFile(set), "second");
+    EXPECT_EQ(modeOf(set), 0600u);
+    EXPECT_EQ(leftovers(), 0);
+}
+
+TEST_F(FileReplace, WritesThroughLinksToTheFileTheyName)
+{
+    fs::create_directories(dir / "real");
+    const fs::path target = dir / "real" / "set.frac";
+    writeFile(target, "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("real/set.frac", dir / "first");
+    fs::create_symlink(dir / "first", dir / "second");  // a chain of two
+    fs::create_symlink("real/new.frac", dir / "dangling");
+
+    const platform::FileWriteResult r = write(dir / "second", "new");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.written, target);
+    EXPECT_TRUE(fs::is_symlink(dir / "second"));
+    EXPECT_TRUE(fs::is_symlink(dir / "first"));
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(modeOf(target), 0600u);
+
+    // A link to a file not there yet makes that file.
+    ASSERT_TRUE(write(dir / "dangling", "made").ok);
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
+    EXPECT_EQ(readFile(dir / "real" / "new.frac"), "made");
+
+    fs::create_symlink("loop", dir / "loop");
+    const platform::FileWriteResult loop = write(dir / "loop", "x");
+    EXPECT_FALSE(loop.ok);
+    EXPECT_NE(loop.error.find("Too many levels of symbolic links"), std::string::npos) << loop.error;
+}
+
+TEST_F(FileReplace, TemporaryFilesAreExclusiveAndNamedAfterTheTarget)
+{
+    EXPECT_EQ(platform::temporaryFileName("/d/set.frac", "Ab12Cd"), fs::path("/d/set.frac.Ab12Cd.part"));
+
+    // A link planted at the first name tried is not followed: another name is
+    // taken and the file the link names stays as it was.
+    const fs::path set = dir / "set.frac";
+    const fs::path precious = dir / "precious";
+    writeFile(precious, "precious data");
+    fs::create_symlink(precious, platform::temporaryFileName(set, "AAAAAA"));
+    std::vector<std::string> middles = {"AAAAAA", "BBBBBB"};
+    std::size_t next = 0;
+    platform::temporaryMiddleForTesting = [&] { return middles.at(next++); };
+
+    const platform::FileWriteResult r = write(set, "the set");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(next, 2u);
+    EXPECT_EQ(readFile(set), "the set");
+    EXPECT_EQ(readFile(precious), "precious data");
+    EXPECT_FALSE(fs::exists(platform::temporaryFileName(set, "BBBBBB")));
+}
+
+TEST_F(FileReplace, AFolderTheUserMayNotWriteIsWrittenInPlace)
+{
+    // As root every permission is granted, so the child takes another user.
+    const fs::path ro = dir / "ro";
+    fs::create_directories(ro);
+    const fs::path set = ro / "set.frac";
+    writeFile(set, "old contents");
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown(ro.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown(set.c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+    const int code = inChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            return 10;
+        const platform::FileWriteResult r = write(set, "new");
+        if (!r.ok)
+            return 11;
+        if (!r.inPlace)
+            return 12;
+        if (r.inPlaceReason.find("Permission denied") == std::string::npos)
+            return 13;
+        // A file in that folder that is not there cannot be made at all.
+        const platform::FileWriteResult none = write(ro / "other.frac", "x");
+        if (none.ok || none.error.find("Permission denied") == std::string::npos)
+            return 14;
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(readFile(set), "new");
+
+    // A read-only file is refused, not replaced.
+    fs::permissions(ro, fs::perms::owner_all);
+    fs::permissions(set, fs::perms::owner_read);
+    const int refused = inChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            return 10;
+        const platform::FileWriteResult r = write(set, "replaced");
+        return !r.ok && r.error.find("Permission denied") != std::string::npos ? 0 : 20;
+    });
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(readFile(set), "new");
+}
+
+TEST_F(FileReplace, AWriteBeyondTheFileSizeLimitFailsAndKeepsTheOldFile)
+{
+    const fs::path set = dir / "set.frac";
+    writeFile(set, "old");
+    const std::string big(5000, 'x');
+    const int code = inChild([&] {
+        const rlimit limit{1000, 1000};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 10;
+        // Twice: the second write beyond the limit used to end the process.
+        for (int i = 0; i < 2; ++i) {
+            const platform::FileWriteResult r = write(set, big);
+            if (r.ok || r.error.find("File too large") == std::string::npos)
+                return 11 + i;
+        }
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << "a negative code is the signal that ended the child";
+    EXPECT_EQ(readFile(set), "old");
+    EXPECT_EQ(leftovers(), 0);
+}
