@@ -6,10 +6,13 @@
 #include "app/state.h"
 #include "display/window_title.h"
 #include "platform/file_dialog.h"
+#include "platform/text.h"
 
 namespace {
 
 platform::FileDialog* dialogOverride = nullptr;
+
+const char* const replaceQuestionTitle = "Replace file";
 
 platform::FileDialog& dialog()
 {
@@ -22,6 +25,13 @@ std::vector<platform::FileFilter> fractalFilters()
             {"fractals (*.frac2)", "*.frac2"},
             {"version 1 fractals (*.frac)", "*.frac"},
             {"all files (*.*)", "*.*"}};
+}
+
+// Something (a file, a folder, a link, even a dangling one) has this name.
+bool nameIsTaken(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
 void showFileInTitle(const std::filesystem::path& path)
@@ -74,7 +84,16 @@ bool saveFractalsDialog()
     const auto chosen = dialog().choose(request);
     if (!chosen)
         return false;
-    lastSavePath = withDefaultFracExtension(*chosen);
+    // The dialog asked about replacing the name it returned, not about the
+    // one with the extension added: ask about that one here. "No" is a
+    // cancel.
+    const std::filesystem::path target = withDefaultFracExtension(*chosen);
+    if (target != *chosen && nameIsTaken(target) &&
+        !dialog().confirm(replaceQuestionTitle,
+                          "A file named \"" + platform::pathToUtf8(target.filename()) +
+                              "\" already exists. Do you want to replace it?"))
+        return false;
+    lastSavePath = target;
     // The title names only a file that holds the set.
     if (!saveFractals(lastSavePath, saveVersionForPath(lastSavePath)))
         return false;

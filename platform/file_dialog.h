@@ -27,6 +27,15 @@ public:
     // Blocks until the user chooses; the chosen path, or nullopt when the
     // user cancelled or no dialog could be shown (the reason is printed).
     virtual std::optional<std::filesystem::path> choose(const FileDialogRequest& request) = 0;
+    // Blocks until the user answers a yes/no question; true only for yes
+    // (false also when no question could be shown). A dialog without
+    // questions answers no.
+    virtual bool confirm(const std::string& title, const std::string& question)
+    {
+        (void)title;
+        (void)question;
+        return false;
+    }
 };
 
 // The desktop's dialog (zenity on Linux).
@@ -34,5 +43,9 @@ FileDialog& systemFileDialog();
 
 // The zenity command line for a request, program name first.
 std::vector<std::string> zenityCommand(const FileDialogRequest& request);
+
+// The zenity command line for a yes/no question; "No" is the default, and
+// the text is shown as it is (no markup).
+std::vector<std::string> zenityQuestionCommand(const std::string& title, const std::string& question);
 
 }  // namespace platform

@@ -72,25 +72,35 @@ int runCaptured(const std::vector<std::string>& command, std::string& output, in
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Runs zenity; its exit status (0 yes or chosen, 1 no, cancelled or
+// closed), or -1 when it could not be run, with the reason printed.
+int runZenity(const std::vector<std::string>& command, std::string& output)
+{
+    int spawnError = 0;
+    const int status = runCaptured(command, output, spawnError);
+    if (spawnError != 0) {
+        std::cout << "Could not show the file dialog: zenity is not available ("
+                  << std::strerror(spawnError) << ")" << std::endl;
+        return -1;
+    }
+    if (status != 0 && status != 1)
+        std::cout << "The file dialog failed (zenity exit status " << status << ")" << std::endl;
+    return status;
+}
+
 class ZenityDialog : public FileDialog {
 public:
+    bool confirm(const std::string& title, const std::string& question) override
+    {
+        std::string output;
+        return runZenity(zenityQuestionCommand(title, question), output) == 0;
+    }
+
     std::optional<std::filesystem::path> choose(const FileDialogRequest& request) override
     {
         std::string output;
-        int spawnError = 0;
-        const int status = runCaptured(zenityCommand(request), output, spawnError);
-        if (spawnError != 0) {
-            std::cout << "Could not show the file dialog: zenity is not available ("
-                      << std::strerror(spawnError) << ")" << std::endl;
+        if (runZenity(zenityCommand(request), output) != 0)
             return std::nullopt;
-        }
-        // 0: chosen; 1: cancelled or closed; anything else: zenity failed.
-        if (status != 0) {
-            if (status != 1)
-                std::cout << "The file dialog failed (zenity exit status " << status << ")"
-                          << std::endl;
-            return std::nullopt;
-        }
         if (!output.empty() && output.back() == '\n')
             output.pop_back();
         if (output.empty())
@@ -114,6 +124,12 @@ std::vector<std::string> zenityCommand(const FileDialogRequest& request)
     for (const FileFilter& f : request.filters)
         command.push_back("--file-filter=" + f.label + " | " + zenityPatterns(f.patterns));
     return command;
+}
+
+std::vector<std::string> zenityQuestionCommand(const std::string& title, const std::string& question)
+{
+    return {"zenity", "--question", "--title=" + title, "--text=" + question, "--no-markup",
+            "--default-cancel"};
 }
 
 FileDialog& systemFileDialog()

@@ -5,9 +5,11 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "app/fractal_files.h"
 #include "app/fractal_files_format.h"
@@ -26,6 +28,15 @@ public:
     {
         requests.push_back(request);
         return answer;
+    }
+
+    bool yes = false;
+    std::vector<std::string> questions;
+
+    bool confirm(const std::string& title, const std::string& question) override
+    {
+        questions.push_back(title + ": " + question);
+        return yes;
     }
 };
 
@@ -201,9 +212,68 @@ TEST_F(FractalFileDialogs, LoadAsksForASetAndNamesItInTheTitle)
     dialog.answer = dir / "nothing here.frac";
     CoutCapture out;
     EXPECT_FALSE(loadFractalsDialog());
-    EXPECT_EQ(out.text(), "Could not read from disk\n");
+    EXPECT_EQ(out.text(), "Could not read from disk\n" + (dir / "nothing here.frac").string() +
+                              ": No such file or directory. The fractal list is unchanged.\n");
     EXPECT_EQ(fractalList.size(), 3u);
     EXPECT_EQ(currentFileName, path);
+}
+
+// The dialog asks before replacing the name it returns; the save adds
+// ".FRAC" afterwards, so a file under that longer name must be asked about
+// here.
+TEST_F(FractalFileDialogs, AnAddedExtensionThatNamesAFileAsksFirst)
+{
+    const auto taken = dir / "noext.FRAC";
+    {
+        std::ofstream f(taken, std::ios::binary);
+        const FileBytes bytes = encodeFractalSet({record("X", 7), record("Y", 8), record("Z", 9)}, 1);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    const std::string threeRecords = [&] {
+        std::ifstream in(taken, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    std::filesystem::create_symlink(dir / "nowhere.frac", dir / "link.FRAC");
+
+    struct Case {
+        std::string typed;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"noext", true},        // becomes noext.FRAC, which is there
+        {"link", true},         // a link, even one to nothing, is a taken name
+        {"fresh", false},
+        {"noext.FRAC", false},  // the dialog asked about this name itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialog.questions.clear();
+        dialog.answer = dir / c.typed;
+        dialog.yes = false;
+        CoutCapture out;
+        EXPECT_EQ(saveFractalsDialog(), !c.asked);
+        ASSERT_EQ(dialog.questions.size(), c.asked ? 1u : 0u);
+        if (!c.asked)
+            continue;
+        EXPECT_EQ(dialog.questions[0], "Replace file: A file named \"" + c.typed +
+                                           ".FRAC\" already exists. Do you want to replace it?");
+        // "No" saves nothing and changes nothing.
+        EXPECT_EQ(out.text(), "");
+        EXPECT_EQ(lastSavePath, "Fractal1");
+        EXPECT_TRUE(currentFileName.empty());
+        std::ifstream in(taken, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), threeRecords);
+    }
+
+    // "Yes" saves.
+    std::filesystem::remove(taken);
+    std::ofstream(taken) << threeRecords;
+    dialog.answer = dir / "noext";
+    dialog.yes = true;
+    CoutCapture out;
+    EXPECT_TRUE(saveFractalsDialog());
+    EXPECT_EQ(std::filesystem::file_size(taken), 2u * 78u);
+    EXPECT_EQ(lastSavePath, taken);
 }
 
 TEST(FileDialogCommand, ZenityGetsTitleNameFiltersAndOverwritePrompt)
@@ -224,6 +294,11 @@ TEST(FileDialogCommand, ZenityGetsTitleNameFiltersAndOverwritePrompt)
     open.title = "Load fractals";
     EXPECT_EQ(platform::zenityCommand(open),
               (std::vector<std::string>{"zenity", "--file-selection", "--title=Load fractals"}));
+
+    // A name such as "a<b & c" is shown as it is, and Enter answers "No".
+    EXPECT_EQ(platform::zenityQuestionCommand("Replace file", "a<b & c?"),
+              (std::vector<std::string>{"zenity", "--question", "--title=Replace file",
+                                        "--text=a<b & c?", "--no-markup", "--default-cancel"}));
 }
 
 namespace {
@@ -298,4 +373,46 @@ TEST(SystemFileDialog, ReadsZenitysAnswerAndReportsAMissingProgram)
             << out.text();
     }
     std::filesystem::remove_all(bin);
+}
+
+// The real dialog and question on the test display, driven with xdotool:
+// Enter accepts the offered name "noext", whose saved name noext.FRAC is
+// taken; the question comes up and Enter (its default, "No") keeps the file.
+TEST_F(FractalFileDialogs, TheRealDialogAsksAboutTheNameWithTheAddedExtension)
+{
+    if (!getenv("DISPLAY") ||
+        std::system("command -v zenity >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "needs a display, zenity and xdotool";
+    setFractalFileDialog(nullptr);
+    const auto taken = dir / "noext.FRAC";
+    {
+        std::ofstream f(taken, std::ios::binary);
+        const FileBytes bytes = encodeFractalSet({record("X", 7), record("Y", 8), record("Z", 9)}, 1);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    const auto size = std::filesystem::file_size(taken);
+    lastSavePath = dir / "noext";
+
+    // Each window gets Enter once it is up; a window that never comes up
+    // ends the script with 1, and any dialog still open is closed so the
+    // save returns.
+    const std::string script =
+        "press() { w=$(timeout 30 xdotool search --sync --name \"^$1\\$\" | head -1) && sleep 1 && "
+        "xdotool windowfocus --sync \"$w\" key Return; }\n"
+        "press 'Select Fractal File' && press 'Replace file' && exit 0\n"
+        "for n in 'Select Fractal File' 'Replace file'; do "
+        "xdotool search --name \"^$n\\$\" windowkill 2>/dev/null; done\n"
+        "exit 1\n";
+    const auto scriptPath = dir / "drive.sh";
+    std::ofstream(scriptPath) << script;
+    int driven = -1;
+    std::thread driver([&] { driven = std::system(("sh '" + scriptPath.string() + "'").c_str()); });
+    CoutCapture out;
+    const bool saved = saveFractalsDialog();
+    driver.join();
+
+    EXPECT_EQ(driven, 0) << "the question did not come up";
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(std::filesystem::file_size(taken), size);
+    EXPECT_EQ(lastSavePath, dir / "noext") << "a \"No\" changes nothing";
 }
