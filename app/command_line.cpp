@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
@@ -95,6 +96,9 @@ std::optional<int> parseArguments(int argc, char** argv, bool* precisionForced,
             int count = readLeadingInt(valueAfter(arg, "--cpu"));
             if (count < 1)
                 count = maxCPUThreads;
+            // The pool has one worker per hardware thread (at least one): a
+            // larger count would be printed but never used.
+            count = std::clamp(count, 1, std::max(maxCPUThreads, 1));
             cpuThreadCount = count;
             out << "CPU Threads: " << count << std::endl;
         } else if (contains(arg, "--device")) {
