@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -34,13 +35,17 @@ namespace {
 void allocateImageStorage()
 {
     const std::uint64_t pixels = imageWidth * imageHeight;
-    // Zeroed, so nothing ever shows or uploads uninitialized memory.
+    // Zeroed where frames are read, so nothing ever shows or uploads
+    // uninitialized memory. The image buffers' second halves are room no
+    // frame uses: left unwritten, they cost no memory.
     paletteBuild = std::make_unique<std::uint16_t[]>(3072);
     livePalette = std::make_unique<std::uint16_t[]>(3072);
-    resultBuffer = std::make_unique<std::uint16_t[]>(2 * pixels);
-    displayBuffer = std::make_unique<std::uint16_t[]>(2 * pixels);
+    resultBuffer.reset(new std::uint16_t[2 * pixels]);
+    std::fill_n(resultBuffer.get(), pixels, std::uint16_t(0));
+    displayBuffer.reset(new std::uint16_t[2 * pixels]);
+    std::fill_n(displayBuffer.get(), pixels, std::uint16_t(0));
     for (auto& host : interopBuffers)
-        host = std::make_unique<std::uint16_t[]>(8 * pixels);
+        host = makeHostImage(8 * pixels);
 }
 
 void requestTenBitHints(bool tenBit)

@@ -72,6 +72,7 @@ std::uint64_t interopIndex = 0;
 const std::uint64_t interopTextureCount = 2;
 std::uint64_t interopDisplayIndex = 1;
 std::recursive_mutex interopMutex;
+SharedTextureReads sharedTextureReads;
 
 // 4. Kernel sources.
 const std::string kernelSourceImage = openCLKernelSource(true);
@@ -119,8 +120,8 @@ std::vector<FractalRecord> fractalList;
 std::unique_ptr<std::uint16_t[]> paletteBuild;
 std::unique_ptr<std::uint16_t[]> resultBuffer;
 std::unique_ptr<std::uint16_t[]> displayBuffer;
-std::vector<std::unique_ptr<std::uint16_t[]>> interopBuffers = [] {
-    std::vector<std::unique_ptr<std::uint16_t[]>> v;
+std::vector<HostImage> interopBuffers = [] {
+    std::vector<HostImage> v;
     v.resize(2);
     return v;
 }();

@@ -22,6 +22,7 @@
 #include "app/fractal_record.h"
 #include "compute/frame_buffer_pool.h"
 #include "compute/opencl_state.h"
+#include "compute/shared_texture_reads.h"
 #include "display/texture_state.h"
 #include "display/vga_palette.h"
 #include "toolkit/glut_menu.h"
@@ -38,7 +39,7 @@ extern std::unique_ptr<std::uint16_t[]> resultBuffer;   // 2 x w x h values
 extern std::unique_ptr<std::uint16_t[]> displayBuffer;  // main thread
 extern std::unique_ptr<std::uint16_t[]> livePalette;    // main thread; 3072 values
 extern std::unique_ptr<std::uint16_t[]> paletteBuild;   // main thread; 3072 values
-extern std::vector<std::unique_ptr<std::uint16_t[]>> interopBuffers;  // main thread
+extern std::vector<HostImage> interopBuffers;  // main thread
 constexpr std::size_t framePoolSize = 8;
 extern FrameBufferPool framePool;  // its own mutex
 
@@ -72,6 +73,9 @@ extern std::atomic<bool> kernelsReady;
 extern std::uint64_t interopIndex;           // interopMutex
 extern const std::uint64_t interopTextureCount;
 extern std::uint64_t interopDisplayIndex;    // interopMutex
+// Shared textures OpenGL may still read; its own lock, taken inside
+// interopMutex when at all.
+extern SharedTextureReads sharedTextureReads;
 // OpenCL devices and the objects of the current kernel build
 // (compute/opencl_state.h).
 extern COpenCLState openCLState;

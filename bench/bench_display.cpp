@@ -63,13 +63,13 @@ struct DisplaySetup {
             zgl::loadShaderEntryPoints();
         hosts.resize(2);
         for (auto& host : hosts)
-            host = std::make_unique<std::uint16_t[]>(8 * pixels);
+            host = makeHostImage(8 * pixels);
         textures = std::make_unique<TextureState>(side, side, &hosts);
         textures->shadersAvailable = shaders;
         textures->initialiseTextures();
         std::vector<std::uint16_t> palette(3072, 40000);
         if (shaders)
-            uploadPalette(*textures, palette.data());
+            uploadPalette(*textures, palette.data(), false);
         setImageView(side, side);
     }
 };
@@ -89,7 +89,8 @@ void BM_ImageTexturePath(benchmark::State& state)
     }
     const auto image = sampleImage();
     for (auto _ : state) {
-        drawImageTexture(*d->textures, image.data());
+        uploadImageTexture(*d->textures, image.data());
+        drawImageTexture(*d->textures);
         glFinish();
     }
 }
@@ -107,7 +108,8 @@ void BM_PaletteEmulationPath(benchmark::State& state)
     std::vector<std::uint16_t> staging(4 * pixels);
     for (auto _ : state) {
         emulatePalette(image.data(), palette.data(), staging.data(), pixels);
-        drawPaletteEmulation(*d->textures, staging.data());
+        uploadPaletteEmulation(*d->textures, staging.data());
+        drawPaletteEmulation(*d->textures);
         glFinish();
     }
 }

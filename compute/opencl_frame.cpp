@@ -102,10 +102,12 @@ void computeFrameCL(int type, std::uint16_t* host, const std::vector<unsigned in
     cl_mem target = s.interop ? s.memObjects[index] : s.memObjects[0];
     cl_int acquired = 0;
     if (s.interop) {
-        // Only where a context is current (synchronous mode on the main
-        // thread) is there OpenGL work to finish.
+        // Where a context is current (synchronous mode on the main thread)
+        // OpenGL's work can be finished here. The dispatcher has none: it
+        // waits until the frame drawing has finished reading the texture.
         if (glfwGetCurrentContext())
             glFinish();
+        sharedTextureReads.waitUntilRead(index);
         acquired = cl.EnqueueAcquireGLObjects(s.queue, 1, &target, 0, nullptr, nullptr);
         s.lastError = acquired;
         checkCLError(acquired, "clEnqueueAcquireGLObjects");

@@ -37,11 +37,13 @@ void setImageView(std::size_t width, std::size_t height)
     glOrtho(0.0, static_cast<double>(width - 1), static_cast<double>(height - 1), 0.0, 1.0, -1.0);
 }
 
-void uploadPalette(const TextureState& textures, const std::uint16_t* palette)
+void uploadPalette(const TextureState& textures, const std::uint16_t* palette, bool tenBit)
 {
+    // Three components of driver-chosen depth are 8 bits in Mesa.
+    const GLint internalFormat = tenBit ? GL_RGB16 : 3;
     zgl::glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_1D, textures.paletteTexture());
-    glTexImage1D(GL_TEXTURE_1D, 0, 3, 1024, 0, GL_RGB, GL_UNSIGNED_SHORT, palette);
+    glTexImage1D(GL_TEXTURE_1D, 0, internalFormat, 1024, 0, GL_RGB, GL_UNSIGNED_SHORT, palette);
     zgl::glActiveTexture(GL_TEXTURE0);
 }
 
@@ -74,15 +76,20 @@ void drawSharedTexture(const TextureState& textures, std::size_t index)
     zgl::glUseProgramObjectARB(0);
 }
 
-void drawImageTexture(const TextureState& textures, const std::uint16_t* image)
+void uploadImageTexture(const TextureState& textures, const std::uint16_t* image)
 {
     TextureStateGuard guard;
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_TEXTURE_1D);
     zgl::glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures.imageTexture());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R16, sizeOf(textures.width), sizeOf(textures.height), 0,
                  GL_RED, GL_UNSIGNED_SHORT, image);
+}
+
+void drawImageTexture(const TextureState& textures)
+{
+    TextureStateGuard guard;
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_1D);
     glCallList(textures.listShader);
     zgl::glUseProgramObjectARB(0);
 }
@@ -100,14 +107,20 @@ void emulatePalette(const std::uint16_t* image, const std::uint16_t* palette,
     }
 }
 
-void drawPaletteEmulation(const TextureState& textures, const std::uint16_t* staging)
+void uploadPaletteEmulation(const TextureState& textures, const std::uint16_t* staging)
 {
     TextureStateGuard guard;
     if (textures.shadersAvailable)
         zgl::glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, textures.imageTexture());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, sizeOf(textures.width), sizeOf(textures.height), 0,
                  GL_RGBA, GL_UNSIGNED_SHORT, staging);
+}
+
+void drawPaletteEmulation(const TextureState& textures)
+{
+    TextureStateGuard guard;
+    if (textures.shadersAvailable)
+        zgl::glActiveTexture(GL_TEXTURE0);
     glCallList(textures.listPlain);
 }

@@ -14,19 +14,26 @@ struct TextureState;
 void setImageView(std::size_t width, std::size_t height);
 
 // Loads the 1024-entry palette (RGB, 16 bits each) into the palette texture.
-void uploadPalette(const TextureState& textures, const std::uint16_t* palette);
+// With `tenBit` the texture keeps 16 bits per channel, so a window of 10
+// bits per channel gets every level of the palette; otherwise 8 suffice.
+void uploadPalette(const TextureState& textures, const std::uint16_t* palette, bool tenBit);
 
 // Draws shared texture `index` through the shared-texture program.
 void drawSharedTexture(const TextureState& textures, std::size_t index);
 
-// Uploads `image` (width x height counts) and draws it through the image
-// program.
-void drawImageTexture(const TextureState& textures, const std::uint16_t* image);
+// Loads `image` (width x height counts) into the image texture.
+void uploadImageTexture(const TextureState& textures, const std::uint16_t* image);
+
+// Draws the counts the image texture holds through the image program.
+void drawImageTexture(const TextureState& textures);
 
 // Colours `pixels` counts through `palette` into RGBA staging pixels, alpha
 // opaque; only the low 10 bits of a count select the entry.
 void emulatePalette(const std::uint16_t* image, const std::uint16_t* palette,
                     std::uint16_t* staging, std::size_t pixels);
 
-// Uploads the staging image and draws it with the plain display list.
-void drawPaletteEmulation(const TextureState& textures, const std::uint16_t* staging);
+// Loads the staging image into the image texture.
+void uploadPaletteEmulation(const TextureState& textures, const std::uint16_t* staging);
+
+// Draws the colours the image texture holds with the plain display list.
+void drawPaletteEmulation(const TextureState& textures);

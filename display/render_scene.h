@@ -5,7 +5,13 @@
 // the main window's context current.
 #pragma once
 
+// A frame that would show what the window shows already is not drawn
+// again (nor swapped); the window keeps its picture.
 void renderScene();
+
+// Draws the next frame whatever it shows: for changes renderScene cannot
+// see itself, such as input the window system delivered.
+void requestRedraw();
 
 // Step 2 of a frame: builds the palette on the first frame and whenever the
 // chosen type differs from the one built last, copying it into the live

@@ -67,8 +67,9 @@ void TextureState::initialiseTextures(const ShaderSources& sources)
     std::cout << "Initialising texture " << std::endl;
 
     // Set-up enables textures on both units; whatever is drawn next must
-    // not be textured by accident.
-    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT);
+    // not be textured by accident. Only the enables are restored: the
+    // texture group would also undo the environment modes set here.
+    glPushAttrib(GL_ENABLE_BIT);
 
     interopTex.assign(2, 0);
     displayTex.assign(2, 0);
@@ -162,6 +163,8 @@ void TextureState::initialiseTextures(const ShaderSources& sources)
     glEndList();
 
     glPopAttrib();
+    imageHolds = ImageContent::nothing;
+    paletteCurrent = false;
     initialised = true;
 }
 
@@ -179,6 +182,8 @@ void TextureState::releaseTextures()
         glDeleteTextures(static_cast<GLsizei>(interopTex.size()), interopTex.data());
     }
     initialised = false;
+    imageHolds = ImageContent::nothing;
+    paletteCurrent = false;
     listShader = listPlain = 0;
     programInterop = programImage = 0;
     displayTex.clear();

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "display/host_image.h"
+
 // The three shader texts a texture state builds its programs from; each
 // length is the text's own length (0: no shader of that kind).
 struct ShaderSources {
@@ -28,7 +30,7 @@ struct ShaderSources {
 ShaderSources programShaderSources();
 
 struct TextureState {
-    using HostImages = std::vector<std::unique_ptr<std::uint16_t[]>>;
+    using HostImages = std::vector<HostImage>;
 
     // Takes the image size once; it never changes afterwards.
     TextureState(std::size_t width, std::size_t height, HostImages* hostImages);
@@ -64,6 +66,13 @@ struct TextureState {
     std::atomic<bool> initialised{false};  // read by the compute dispatcher
     bool shadersAvailable = false;   // the four ARB shader extensions exist
     HostImages* hostImages;          // uploaded into the shared textures at set-up
+
+    // What the image and palette textures hold between frames, so a frame
+    // loads them only when that changes. Both are forgotten with the
+    // textures.
+    enum class ImageContent { nothing, counts, colours };
+    ImageContent imageHolds = ImageContent::nothing;  // counts: GLSL image path; colours: emulation
+    bool paletteCurrent = false;  // the palette texture holds the live palette
 };
 
 // One corner of the image quad: texture coordinate (s, t) at position (x, y).

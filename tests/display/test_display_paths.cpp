@@ -67,7 +67,7 @@ protected:
         // OpenCL kernel writes them.
         hosts.resize(2);
         for (auto& host : hosts)
-            host = std::make_unique<std::uint16_t[]>(8 * pixels);
+            host = makeHostImage(8 * pixels);
         for (std::size_t i = 0; i < pixels; ++i)
             hosts[0][4 * i] = image[i];
         textures = std::make_unique<TextureState>(side, side, &hosts);
@@ -168,15 +168,20 @@ TEST_F(DisplayPaths, EveryCountShowsItsOwnPaletteEntryOnEachPath)
     };
     const Path paths[] = {
         {"GLSL 1.30 shared texture", true, [&] { drawSharedTexture(*textures, 0); }},
-        {"GLSL 1.10 image texture", true, [&] { drawImageTexture(*textures, image.data()); }},
+        {"GLSL 1.10 image texture", true,
+         [&] {
+             uploadImageTexture(*textures, image.data());
+             drawImageTexture(*textures);
+         }},
         {"palette emulation", false,
          [&] {
              emulatePalette(image.data(), palette, staging.data(), pixels);
-             drawPaletteEmulation(*textures, staging.data());
+             uploadPaletteEmulation(*textures, staging.data());
+             drawPaletteEmulation(*textures);
          }},
     };
     if (shaders)
-        uploadPalette(*textures, palette);
+        uploadPalette(*textures, palette, false);
     for (const Path& path : paths) {
         SCOPED_TRACE(path.name);
         if (path.needsShaders && !shaders)
@@ -262,7 +267,8 @@ TEST_F(DisplayPaths, AProgramThatDoesNotBuildIsNotUsed)
     std::vector<std::uint16_t> staging(4 * pixels);
     emulatePalette(image.data(), palette, staging.data(), pixels);
     beginFrame();
-    drawPaletteEmulation(*textures, staging.data());
+    uploadPaletteEmulation(*textures, staging.data());
+    drawPaletteEmulation(*textures);
     EXPECT_TRUE(everyCountShowsItsEntry());
 }
 

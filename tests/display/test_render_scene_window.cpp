@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -266,10 +267,15 @@ TEST_F(RenderSceneWindow, ThreadsDispatcherFramesReachTheWindow)
     std::thread dispatcher(computeThread);
 
     const std::uint16_t black[4] = {0, 0, 0, 0};
+    // A frame that shows nothing new is not drawn, so passes are cheap:
+    // the wait is bounded by time, not by a count of passes.
     bool arrived = false;
-    for (int i = 0; i < 500 && !arrived; ++i) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!arrived && std::chrono::steady_clock::now() < giveUp) {
         frame();
         arrived = showsQuadrants(black);
+        if (!arrived)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_TRUE(arrived);
 

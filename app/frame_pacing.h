@@ -1,0 +1,29 @@
+// The pace of the frame loop: no more passes a second than the display
+// refreshes. Where the display paces buffer swaps (swap interval 1) a pass
+// already takes a whole refresh and never waits here; on a display that
+// does not (a virtual X server) the loop waits out the rest of the refresh.
+#pragma once
+#include <chrono>
+
+class FramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Refresh rate in passes a second; 0 or less (unknown) means 60.
+    explicit FramePacer(int refreshRate);
+
+    // When the pass after the one that started at `passStart` is due. Passes
+    // keep to a steady beat; one that ran late starts the beat again
+    // instead of letting the next ones catch up in a burst.
+    Clock::time_point nextPass(Clock::time_point passStart);
+
+    Clock::duration period() const { return period_; }
+
+private:
+    Clock::duration period_;
+    Clock::time_point due_{};
+};
+
+// The refresh rate of the primary monitor's video mode, or 0 when GLFW
+// reports none.
+int displayRefreshRate();

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# What a still window costs: starts the real binary on a private virtual X
+# display with Mesa's software renderer, waits until its first frame has
+# been computed and nothing changes any more, then samples the process's
+# CPU time from /proc over a while and prints it as % of one core, with the
+# resident size. A figure, not a pass or fail.
+#
+#   bash bench/idle_cpu.sh [binary] [seconds] [-- zentrop arguments]
+#
+# Defaults: build/zentrop, 10 s, CPU mode (--cpu with every hardware thread).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+binary="${1:-$root/build/zentrop}"
+seconds="${2:-10}"
+shift $(( $# > 2 ? 2 : $# ))
+[ "${1:-}" = "--" ] && shift
+args=("$@")
+[ ${#args[@]} -eq 0 ] && args=("--cpu$(nproc)")
+
+[ -x "$binary" ] || { echo "no binary at $binary (build it first)" >&2; exit 2; }
+
+work="$(mktemp -d)"
+xvfb_pid="" app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A private display: the server picks a free number and writes it out.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 2; }
+export DISPLAY=":$(head -n1 "$work/display")"
+export LIBGL_ALWAYS_SOFTWARE=1
+export POCL_CACHE_DIR="$work/pocl"
+
+"$binary" "${args[@]}" >"$work/out" 2>&1 &
+app_pid=$!
+
+# Still: the first frame has been computed and shown, and no more are
+# requested (no animation runs without input).
+for _ in $(seq 600); do
+  grep -q "^Frame time " "$work/out" && break
+  kill -0 "$app_pid" 2>/dev/null || { echo "zentrop ended early:" >&2; cat "$work/out" >&2; exit 2; }
+  sleep 0.1
+done
+grep -q "^Frame time " "$work/out" || { echo "no frame within 60 s" >&2; exit 2; }
+sleep 3
+
+ticks=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
+t0=$(cpu_ticks)
+s0=$(date +%s.%N)
+sleep "$seconds"
+t1=$(cpu_ticks)
+s1=$(date +%s.%N)
+rss_kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$app_pid/status")
+
+awk -v t="$((t1 - t0))" -v hz="$ticks" -v a="$s0" -v b="$s1" -v rss="$rss_kb" 'BEGIN {
+  printf "idle CPU: %.1f %% of one core over %.1f s\n", 100 * t / hz / (b - a), b - a
+  printf "resident size: %.0f MB\n", rss * 1024 / 1e6
+}'
