@@ -1,6 +1,7 @@
 // The three display paths in a real window: every count shows its own
-// palette entry, texture state is left as found, and a shader program that
-// cannot be built falls back to the palette emulation.
+// palette entry whatever the current colour, texture state is left as
+// found, and a shader program that cannot be built falls back to the
+// palette emulation.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -187,6 +188,9 @@ TEST_F(DisplayPaths, EveryCountShowsItsOwnPaletteEntryOnEachPath)
         if (path.needsShaders && !shaders)
             continue;
         beginFrame();
+        // Whatever colour the widgets left current, the image shows the
+        // palette's colours unchanged.
+        glColor3f(0.5f, 0.5f, 0.5f);
         path.draw();
         EXPECT_TRUE(everyCountShowsItsEntry());
         EXPECT_TRUE(textureStateAsFound());

@@ -6,9 +6,11 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -36,9 +38,9 @@ struct Rgb {
     int r, g, b;
 };
 
-Rgb vgaColour(std::uint16_t count)
+Rgb colourOf(const std::uint16_t* palette, std::uint16_t count)
 {
-    const PaletteEntry e = paletteEntryAt(vgaPaletteTable, count % 1024);
+    const PaletteEntry e = paletteEntryAt(palette, count % 1024);
     const auto to8 = [](std::uint16_t v) { return int(std::lround(v * 255.0 / 65535.0)); };
     return {to8(e.red), to8(e.green), to8(e.blue)};
 }
@@ -116,12 +118,13 @@ protected:
         return {rgb[0], rgb[1], rgb[2]};
     }
 
-    static ::testing::AssertionResult showsQuadrants(const std::uint16_t counts[4])
+    static ::testing::AssertionResult showsQuadrants(const std::uint16_t counts[4],
+                                                     const std::uint16_t* palette = vgaPaletteTable)
     {
         const int at[4][2] = {{128, 128}, {384, 128}, {128, 384}, {384, 384}};
         for (int q = 0; q < 4; ++q) {
             const Rgb got = shown(at[q][0], at[q][1]);
-            const Rgb want = vgaColour(counts[q]);
+            const Rgb want = colourOf(palette, counts[q]);
             if (std::abs(got.r - want.r) > 1 || std::abs(got.g - want.g) > 1 ||
                 std::abs(got.b - want.b) > 1)
                 return ::testing::AssertionFailure()
@@ -164,6 +167,89 @@ TEST_F(RenderSceneWindow, AFinishedFrameShowsThroughThePaletteAndStaysWithoutANe
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_1D));
         EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    }
+}
+
+TEST_F(RenderSceneWindow, AGLSLPathDrawsWithThePaletteChosenWhileItWasOff)
+{
+    if (!textureState.shadersAvailable)
+        GTEST_SKIP() << "no GLSL";
+    queueFinishedFrame(quadrantCounts);
+    frame();
+    ASSERT_TRUE(showsQuadrants(quadrantCounts));
+
+    // Shaders off, the heat map chosen (the emulation shows it), shaders on.
+    useGL2 = false;
+    paletteType = 1;
+    frame();
+    EXPECT_TRUE(showsQuadrants(quadrantCounts, livePalette.get())) << "emulation";
+    useGL2 = true;
+    frame();
+    EXPECT_TRUE(showsQuadrants(quadrantCounts, livePalette.get())) << "GLSL image path";
+    paletteType = 0;
+    frame();
+}
+
+// Software rendering a frame costs a whole processor for a while: a still
+// window must not be drawn again and again.
+TEST_F(RenderSceneWindow, AFrameIsDrawnOnlyWhenWhatItShowsChanges)
+{
+    queueFinishedFrame(quadrantCounts);
+    frame();
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"a new frame", [] { queueFinishedFrame(quadrantCounts); }, true},
+        {"nothing after it", [] {}, false},
+        {"the palette", [] { paletteType = 2; }, true},
+        {"the palette back", [] { paletteType = 0; }, true},
+        {"the zoom rectangle shown",
+         [] {
+             selectionVisible = true;
+             selectionX0 = selectionY0 = 10;
+             selectionX1 = selectionY1 = 50;
+         },
+         true},
+        {"the rectangle dragged", [] { selectionX1 = 60; }, true},
+        {"the rectangle still", [] {}, false},
+        {"the rectangle hidden", [] { selectionVisible = false; }, true},
+        {"the display path", [] { useGL2 = !useGL2 && textureState.shadersAvailable; }, true},
+        {"a redraw asked for (window events)", [] { requestRedraw(); }, true},
+        {"nothing at the end", [] {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        // A marker in the back buffer survives only a frame not drawn.
+        glClearColor(1, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0, 0, 0, 1);
+        c.make();
+        frame();
+        const Rgb p = shown(128, 128);
+        const bool marker = p.r == 255 && p.g == 0 && p.b == 255;
+        EXPECT_EQ(!marker, c.drawn);
+    }
+}
+
+TEST_F(RenderSceneWindow, WithoutANewFrameTheImageTextureIsNotLoadedAgain)
+{
+    for (bool gl2 : {true, false}) {
+        if (gl2 && !textureState.shadersAvailable)
+            continue;
+        SCOPED_TRACE(gl2 ? "GLSL image path" : "palette emulation");
+        useGL2 = gl2;
+        queueFinishedFrame(quadrantCounts);
+        frame();
+        // Only a new frame may change the picture; the display copy
+        // changing behind the display's back must not reach the window.
+        std::fill_n(displayBuffer.get(), imageSide * imageSide, std::uint16_t(2));
+        requestRedraw();
+        frame();
+        EXPECT_TRUE(showsQuadrants(quadrantCounts));
     }
 }
 
