@@ -3,11 +3,19 @@
 #include <cstdio>
 
 #include "app/state.h"
+#include "compute/cpu_threads.h"
+
+void abandonCpuFrames()
+{
+    if (cpuThreads)
+        cpuThreads->AbandonFrames();
+}
 
 void windowCloseCallback(GLFWwindow*)
 {
     stopCompute = true;
     quitRequested = true;
+    abandonCpuFrames();
 }
 
 void errorCallback(int, const char* description)

@@ -3,8 +3,13 @@
 
 struct GLFWwindow;
 
-// Close request on the main window: stop the dispatcher and the frame loop.
+// Close request on the main window: stop the dispatcher and the frame loop,
+// abandoning the CPU frame in progress.
 void windowCloseCallback(GLFWwindow* window);
+
+// The program is closing: the CPU pool ends the frame in progress within
+// milliseconds and computes no further frame. Nothing before the pool exists.
+void abandonCpuFrames();
 
 // GLFW error report: "Error: <description>" on standard error.
 void errorCallback(int code, const char* description);

@@ -8,6 +8,7 @@
 #include "app/fractal_files.h"
 #include "app/fractal_info_dialog.h"
 #include "app/fractal_list.h"
+#include "app/lifecycle_callbacks.h"
 #include "app/menu_devices.h"
 #include "compute/opencl_build.h"
 #include "app/menu_tree.h"
@@ -69,6 +70,7 @@ void quit()
     }
     quitRequested = true;
     stopCompute = true;
+    abandonCpuFrames();
 }
 
 const std::map<std::string, Command>& commands()

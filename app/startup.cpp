@@ -18,6 +18,7 @@
 #include "app/lifecycle_callbacks.h"
 #include "app/menu_devices.h"
 #include "app/menu_tree.h"
+#include "app/shutdown.h"
 #include "app/state.h"
 #include "compute/compute_thread.h"
 #include "compute/cpu_threads.h"
@@ -219,7 +220,7 @@ int zentropMain(int argc, char** argv)
         addBuiltInFractal(0, 0);
 
     // 21. OpenCL thread; idle until the first frame on a device asks for a build.
-    std::thread openCLBuilder(openCLThread);
+    WatchedThread openCLBuilder(openCLThread);
 
     // 22-23.
     glClearColor(0, 0, 0, 1);
@@ -243,27 +244,26 @@ int zentropMain(int argc, char** argv)
     glfwSetWindowTitle(mainWindow, titleBase.c_str());
 
     // 26. Compute dispatcher.
-    std::thread dispatcher(computeThread);
+    WatchedThread dispatcher(computeThread);
 
     // 27. Frame loop.
     runFrameLoop();
 
-    // Shut-down.
+    // Shut-down. A CPU frame in progress is abandoned; the OpenCL thread ends
+    // on the released token, after a build in progress. A kernel still
+    // running on the device after the time limit cannot be interrupted: the
+    // process then ends after the pool's shut-down lines, without destroying
+    // the program-wide objects that the kernel's thread may still use.
     quitRequested = true;
-    {
-        std::lock_guard<std::mutex> lock(computeWakeMutex);
-        stopCompute = true;
+    abandonCpuFrames();
+    const bool threadsEnded = stopComputeThreads(dispatcher, openCLBuilder);
+
+    // The CPU pool goes last, after the threads that call it, so its
+    // shut-down lines close the log.
+    if (!threadsEnded) {
+        pool.reset();
+        platform::fatalExit(0);
     }
-    computeWake.notify_one();
-    buildSemaphore.release();
-
-    // Shut-down 4. The dispatcher finishes a frame in progress and ends; the
-    // OpenCL thread ends on the released token (after a build in progress).
-    dispatcher.join();
-    openCLBuilder.join();
-
-    // Shut-down 5. The CPU pool goes last, after the threads that call it are joined,
-    // so its shut-down lines close the log.
     cpuThreads = nullptr;
     pool.reset();
 

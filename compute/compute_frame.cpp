@@ -65,17 +65,17 @@ void computeIntoSharedTexture(const FractalRecord& record)
     interopIndex = (interopIndex + 1) % interopTextureCount;
 }
 
-// Leaves the frame in resultBuffer.
-void computeIntoResultBuffer(const FractalRecord& record)
+// Leaves the frame in resultBuffer. False when the CPU pool abandoned the
+// frame (the program is closing): the image is then incomplete.
+bool computeIntoResultBuffer(const FractalRecord& record)
 {
-    if (cpuMode) {
-        cpuThreads->RunFrame(cpuPrecisionCode(), record.xMin, record.xMax, record.yMin, record.yMax,
-                             record.cx, record.cy, record.maxIters, record.maxSizeSquared,
-                             record.type, cpuThreadCount);
-    } else {
-        computeFrameCL(record.type, resultBuffer.get(), textureState.interopTex, useDoubleKernel,
-                       record, 0);
-    }
+    if (cpuMode)
+        return cpuThreads->RunFrame(cpuPrecisionCode(), record.xMin, record.xMax, record.yMin,
+                                    record.yMax, record.cx, record.cy, record.maxIters,
+                                    record.maxSizeSquared, record.type, cpuThreadCount);
+    computeFrameCL(record.type, resultBuffer.get(), textureState.interopTex, useDoubleKernel,
+                   record, 0);
+    return true;
 }
 
 void reportFrame()
@@ -142,7 +142,11 @@ bool computeFrame(bool interop)
         computeIntoSharedTexture(record);
         lastFrameTime = nanosecondsSince(start);
     } else {
-        computeIntoResultBuffer(record);
+        if (!computeIntoResultBuffer(record)) {
+            // Never shown, timed or counted; the buffer goes back unused.
+            returnFreeBuffer(std::move(target));
+            return false;
+        }
         lastFrameTime = nanosecondsSince(start);
         std::copy_n(resultBuffer.get(), imageWidth * imageHeight, target.get());
         framePool.PutFinished(std::move(target));

@@ -6,7 +6,9 @@
 #include <string>
 
 // `interop` names the display path the caller serves (true: shared
-// textures). Returns true only when it found stopCompute set.
+// textures). Returns true only when it found stopCompute set. A CPU frame
+// that the pool abandoned (the program is closing) is neither shown, timed,
+// reported nor counted: its buffer goes back to the free queue.
 bool computeFrame(bool interop);
 
 // "Frame time " and the seconds in the output stream's default format.

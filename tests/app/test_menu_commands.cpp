@@ -5,15 +5,19 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "app/fractal_catalogue.h"
 #include "app/fractal_files.h"
 #include "app/fractal_list.h"
+#include "app/lifecycle_callbacks.h"
 #include "app/menu_commands.h"
 #include "app/stepper.h"
 #include "menu_test_fixture.h"
 #include "platform/file_dialog.h"
+#include "compute/cpu_threads.h"
 #include "toolkit/text_input.h"
 
 namespace {
@@ -224,6 +228,24 @@ TEST_F(MenuCommands, QuitZeroesTheFramesAndSetsBothStopFlags)
     EXPECT_EQ(frames(), 0);
     EXPECT_TRUE(quitRequested);
     EXPECT_TRUE(stopCompute);
+}
+
+TEST_F(MenuCommands, EitherQuitRequestAbandonsTheCpuFrames)
+{
+    const std::pair<const char*, std::function<void()>> requests[] = {
+        {"File > Quit", [] { choose({"File", "Quit"}); }},
+        {"closing the window", [] { windowCloseCallback(nullptr); }},
+    };
+    for (const auto& [name, request] : requests) {
+        SCOPED_TRACE(name);
+        std::vector<std::uint16_t> image(256 * 256);
+        CPUThreads pool(2, &cpuPrecision, 256, 256, image.data(), 2);
+        cpuThreads = &pool;
+        ASSERT_TRUE(pool.RunFrame(1, -2, 1, -1.5, 1.5, 0, 0, 16, 4, 0));
+        request();
+        EXPECT_FALSE(pool.RunFrame(1, -2, 1, -1.5, 1.5, 0, 0, 16, 4, 0));
+        cpuThreads = nullptr;
+    }
 }
 
 TEST_F(MenuCommands, AnItemOutsideTheMenuRunsOnlyTheClosingSteps)

@@ -539,4 +539,41 @@ TEST_F(Dispatcher, ThreadStoppedBeforeItWaitsEndsWithoutAWakeUp)
     EXPECT_TRUE(endedAlone);
 }
 
+// A frame of two billion iterations per pixel, abandoned by the pool while
+// the dispatcher computes it (the program closing): the step ends at once,
+// and the frame is never shown, timed, reported or counted.
+TEST_F(Dispatcher, ThreadAbandonedFrameEndsAtOnceAndIsNeverShownOrCounted)
+{
+    timingLogs = true;
+    benchmarkMode = true;
+    {
+        std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
+        benchmarkTime = 0;
+    }
+    queue(makeRecord(0, -2.0L, 2000000000, "endless"));
+    setFramesOutstanding(1);
+
+    testing::internal::CaptureStdout();
+    std::thread dispatcher(computeThread);
+    // The step has taken the record: the frame is in progress.
+    for (int i = 0; i < 1000 && !pendingNames().empty(); ++i) {
+        computeWake.notify_one();
+        std::this_thread::sleep_for(10ms);
+    }
+    std::this_thread::sleep_for(100ms);
+    const auto asked = std::chrono::steady_clock::now();
+    cpuThreads->AbandonFrames();
+    stopDispatcher(dispatcher);
+    const auto took = std::chrono::steady_clock::now() - asked;
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_TRUE(pendingNames().empty());
+    EXPECT_LT(took, 2s);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(finishedCount(), 0u);
+    EXPECT_EQ(freeCount(), framePoolSize);
+    std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
+    EXPECT_EQ(benchmarkTime, 0);
+}
+
 }  // namespace

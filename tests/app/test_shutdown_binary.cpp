@@ -1,0 +1,103 @@
+// Closing the real program while it computes a frame that would take hours
+// (Mandelbrot with 2,000,000,000 iterations, computed by the dispatcher
+// thread): on the CPU the frame is abandoned, on the OpenCL device shut-down
+// stops waiting for the kernel after a fixed time. Either way the process
+// ends with exit code 0 and its shut-down lines soon after the close request.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/fractal_files_format.h"
+#include "support/child_process.h"
+
+using namespace std::chrono_literals;
+using testsupport::ChildProcess;
+
+namespace {
+
+// A fresh folder with a set of one record that never finishes in a test.
+class EndlessFrame {
+public:
+    EndlessFrame()
+    {
+        std::string dirTemplate = (std::filesystem::temp_directory_path() / "zentrop-quit-XXXXXX").string();
+        dir = mkdtemp(dirTemplate.data());
+        file = dir / "endless.frac2";
+        FractalRecord r;
+        r.xMax = 1;
+        r.xMin = -2;
+        r.yMax = 1.5;
+        r.yMin = -1.5;
+        r.type = 0;
+        r.maxIters = 2000000000;
+        r.maxSizeSquared = 4;
+        r.name = "Endless";
+        r.id = 1;
+        const FileBytes bytes = encodeFractalSet({r}, 2);
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ~EndlessFrame() { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir, file;
+};
+
+bool hasOpenCLDevice()
+{
+    std::string out;
+    testsupport::runToEnd({testsupport::zentropBinary(), "--list"}, &out, 60s);
+    return out.find("Device ID: 1") != std::string::npos;
+}
+
+TEST(ShutdownBinary, ClosingDuringAnEndlessFrameEndsWithinThreeSeconds)
+{
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under Xvfb (scripts/test.sh)";
+    const EndlessFrame set;
+    struct Case {
+        const char* name;
+        const char* device;
+        const char* started;  // printed once the frame is about to be computed
+        std::chrono::milliseconds settle;
+    };
+    // --bench: loads the set; --async keeps the frames on the dispatcher
+    // thread, as in normal use.
+    const Case cases[] = {{"CPU", "--cpu", "OpenGL 2.0 is ", 1500ms},
+                          {"OpenCL device", "--device0", "OpenCL double precison on ", 5000ms}};
+    const bool device = hasOpenCLDevice();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.device) == "--device0" && !device) {
+            ADD_FAILURE() << "no OpenCL device (PoCL) to compute on";
+            continue;
+        }
+        ChildProcess p({testsupport::zentropBinary(), c.device, "--bench:" + set.file.string(), "--async"});
+        ASSERT_TRUE(p.waitForOutput(c.started, 120s)) << p.out() << p.err();
+        std::this_thread::sleep_for(c.settle);
+
+        const auto asked = std::chrono::steady_clock::now();
+        std::string ignored;
+        testsupport::runToEnd({testsupport::xwinHelper(), "close", "Zentrop"}, &ignored, 10s);
+        const auto code = p.waitExit(10s);
+        const auto took = std::chrono::steady_clock::now() - asked;
+        ASSERT_TRUE(code.has_value()) << "still running 10 s after the close request\n" << p.out();
+        EXPECT_EQ(*code, 0) << p.out() << p.err();
+        EXPECT_LT(took, 3s) << p.out();
+
+        const std::string& out = p.out();
+        const auto releasing = out.find("Releasing OpenCL resources ...[DONE]\n");
+        const auto shutting = out.find("Shutting down threads\nShutting down threads\n", releasing);
+        const auto complete = out.find("Thread shutdown complete\n", shutting);
+        EXPECT_TRUE(releasing != std::string::npos && shutting != std::string::npos &&
+                    complete != std::string::npos)
+            << out;
+        // The abandoned frame is never reported, nor the benchmark's total.
+        EXPECT_EQ(out.find("Frame time "), std::string::npos) << out;
+        EXPECT_EQ(out.find("Total rendering time "), std::string::npos) << out;
+    }
+}
+
+}  // namespace
