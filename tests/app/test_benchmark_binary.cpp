@@ -7,30 +7,16 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <fstream>
 
-#include "app/fractal_files_format.h"
 #include "support/child_process.h"
+#include "support/fractal_set_file.h"
 
 using namespace std::chrono_literals;
 using testsupport::ChildProcess;
+using testsupport::mandelbrotRecord;
+using testsupport::writeSetFile;
 
 namespace {
-
-FractalRecord record(const std::string& name, int id, int maxIters)
-{
-    FractalRecord r;
-    r.xMax = 1;
-    r.xMin = -2;
-    r.yMax = 1.5;
-    r.yMin = -1.5;
-    r.type = 0;
-    r.maxIters = maxIters;
-    r.maxSizeSquared = 4;
-    r.name = name;
-    r.id = id;
-    return r;
-}
 
 double secondsIn(const std::string& line, const std::string& prefix)
 {
@@ -43,17 +29,14 @@ TEST(BenchmarkBinary, TheTotalIsOneFrameOfEveryRecord)
 {
     ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under Xvfb (scripts/test.sh)";
     const std::vector<std::vector<FractalRecord>> sets = {
-        {record("One", 1, 64), record("Two", 2, 128), record("Three", 3, 256)},
-        {record("Alone", 1, 256)}};
+        {mandelbrotRecord("One", 1, 64), mandelbrotRecord("Two", 2, 128),
+         mandelbrotRecord("Three", 3, 256)},
+        {mandelbrotRecord("Alone", 1, 256)}};
     for (const auto& set : sets) {
         SCOPED_TRACE(set.size());
         const auto file = std::filesystem::temp_directory_path() /
                           ("zentrop-total-" + std::to_string(getpid()) + ".frac2");
-        {
-            const FileBytes bytes = encodeFractalSet(set, 2);
-            std::ofstream out(file, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
+        writeSetFile(file, set);
         ChildProcess p({testsupport::zentropBinary(), "--bench:" + file.string()});
         const bool reported = p.waitForOutput("Total rendering time ", 120s);
         testsupport::runToEnd({testsupport::xwinHelper(), "close", "Zentrop"}, nullptr, 10s);

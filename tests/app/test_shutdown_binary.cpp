@@ -9,11 +9,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <stdexcept>
 #include <thread>
 
-#include "app/fractal_files_format.h"
 #include "support/child_process.h"
+#include "support/fractal_set_file.h"
 
 using namespace std::chrono_literals;
 using testsupport::ChildProcess;
@@ -26,21 +26,11 @@ public:
     EndlessFrame()
     {
         std::string dirTemplate = (std::filesystem::temp_directory_path() / "zentrop-quit-XXXXXX").string();
-        dir = mkdtemp(dirTemplate.data());
+        if (!mkdtemp(dirTemplate.data()))
+            throw std::runtime_error("cannot make a temporary folder");
+        dir = dirTemplate;
         file = dir / "endless.frac2";
-        FractalRecord r;
-        r.xMax = 1;
-        r.xMin = -2;
-        r.yMax = 1.5;
-        r.yMin = -1.5;
-        r.type = 0;
-        r.maxIters = 2000000000;
-        r.maxSizeSquared = 4;
-        r.name = "Endless";
-        r.id = 1;
-        const FileBytes bytes = encodeFractalSet({r}, 2);
-        std::ofstream out(file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        testsupport::writeSetFile(file, {testsupport::mandelbrotRecord("Endless", 1, 2000000000)});
     }
     ~EndlessFrame() { std::filesystem::remove_all(dir); }
     std::filesystem::path dir, file;

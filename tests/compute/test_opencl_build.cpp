@@ -198,15 +198,12 @@ TEST(OpenCLBuild, SharingContextPropertiesOnlyForADeviceThatShares)
 
 // ---- The OpenCL thread ------------------------------------------------------
 
-class OpenCLThreadTest : public ::testing::Test {
+// The settings an OpenCL thread test builds for (the first device, a small
+// image, no sharing), the thread itself, and the state put back afterwards.
+class BuildThreadState : public ::testing::Test {
 protected:
-    void SetUp() override
+    void enter()
     {
-        testing::internal::CaptureStdout();
-        probeOpenCL();
-        testing::internal::GetCapturedStdout();
-        if (openCLState.devices.empty())
-            GTEST_SKIP() << "needs PoCL";
         savedWidth = imageWidth;
         savedHeight = imageHeight;
         imageWidth = imageHeight = 64;
@@ -216,18 +213,14 @@ protected:
         quitRequested = false;
         kernelsReady = false;
         kernelRebuildRequested = false;
-        statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 60.0f);
     }
-    void TearDown() override
+    void leave()
     {
-        if (openCLState.devices.empty())
-            return;
         if (thread.joinable())
             stopThread();
         // Tokens left by requests that found nothing to build.
         while (buildSemaphore.try_acquire()) {
         }
-        statusOverlay.reset();
         releaseOpenCL();
         openCLState.devices.clear();
         kernelsReady = false;
@@ -243,6 +236,29 @@ protected:
         buildSemaphore.release();
         thread.join();
     }
+    std::thread thread;
+    std::uint64_t savedWidth = 0, savedHeight = 0;
+};
+
+class OpenCLThreadTest : public BuildThreadState {
+protected:
+    void SetUp() override
+    {
+        testing::internal::CaptureStdout();
+        probeOpenCL();
+        testing::internal::GetCapturedStdout();
+        if (openCLState.devices.empty())
+            GTEST_SKIP() << "needs PoCL";
+        enter();
+        statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 60.0f);
+    }
+    void TearDown() override
+    {
+        if (openCLState.devices.empty())
+            return;
+        leave();
+        statusOverlay.reset();
+    }
     static bool waitForKernels()
     {
         for (int i = 0; i < 600 && !kernelsReady; ++i)
@@ -255,8 +271,6 @@ protected:
         return static_cast<int>(std::distance(std::sregex_iterator(out.begin(), out.end(), line),
                                               std::sregex_iterator()));
     }
-    std::thread thread;
-    std::uint64_t savedWidth = 0, savedHeight = 0;
 };
 
 TEST_F(OpenCLThreadTest, ThreadsTwoRequestsBeforeItWakesGiveOneBuild)
@@ -310,48 +324,27 @@ struct BuildGate {
 
 // Builds on the scripted library whose program build waits at a gate, so a
 // test can make a request while a build is in progress.
-class OpenCLBuildThread : public ::testing::Test {
+class OpenCLBuildThread : public BuildThreadState {
 protected:
     void SetUp() override
     {
         savedApi = openCLState.api;
-        savedWidth = imageWidth;
-        savedHeight = imageHeight;
         api = fakecl::makeApi();
         api.BuildProgram = gatedBuild;
         openCLState.api = &api;
         fakecl::world = {};
         fakecl::world.platforms = {{"P", {{"Dev", "1.2", ""}}}};
         enumerateCLDevices(false);
-        imageWidth = imageHeight = 64;
-        clDeviceIndex = 0;
-        interopInUse = false;
-        quitRequested = false;
-        kernelsReady = false;
-        kernelRebuildRequested = false;
+        enter();
         std::lock_guard<std::mutex> lock(gate.mutex);
         gate.entered = gate.opened = 0;
     }
     void TearDown() override
     {
-        if (thread.joinable()) {
-            open(1000);
-            quitRequested = true;
-            buildSemaphore.release();
-            thread.join();
-        }
-        while (buildSemaphore.try_acquire()) {
-        }
-        releaseOpenCL();
-        openCLState.devices.clear();
+        open(1000);
+        leave();
         openCLState.api = savedApi;
         fakecl::world = {};
-        kernelsReady = false;
-        kernelRebuildRequested = false;
-        quitRequested = false;
-        clDeviceIndex = -1;
-        imageWidth = savedWidth;
-        imageHeight = savedHeight;
     }
 
     static inline BuildGate gate;
@@ -382,8 +375,6 @@ protected:
 
     platform::OpenCLApi api{};
     const platform::OpenCLApi* savedApi = nullptr;
-    std::uint64_t savedWidth = 0, savedHeight = 0;
-    std::thread thread;
 };
 
 // The request is neither lost (the token finding no request pending) nor
@@ -407,9 +398,7 @@ TEST_F(OpenCLBuildThread, ThreadsARequestDuringABuildIsBuiltAfterIt)
     for (int i = 0; i < 1000 && !kernelsReady; ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(kernelsReady);
-    quitRequested = true;
-    buildSemaphore.release();
-    thread.join();
+    stopThread();
     testing::internal::GetCapturedStdout();
     if (secondBuild) {
         EXPECT_EQ(openCLState.width, 128);
