@@ -7,7 +7,6 @@
 
 #include "compute/fractal_formulas.h"
 #include "compute/precision_mode.h"
-#include "compute/tile_grid.h"
 #include "platform/x87_control.h"
 
 namespace {
@@ -23,20 +22,43 @@ int workerCount(unsigned hardwareThreads)
     return static_cast<int>(std::max(1u, hardwareThreads));
 }
 
-template <typename T>
-void fillTiles(std::deque<WorkItem<T>>& items, const TileGrid& grid, std::uint64_t width,
-               std::uint64_t height, long double xMin, long double xMax, long double yMin,
-               long double yMax, long double cx, long double cy)
+constexpr std::uint64_t bandMask = 0xFFFFFFFFu;
+
+std::uint64_t cursorAt(std::uint32_t generation, std::int32_t band)
 {
-    items.resize(static_cast<std::size_t>(grid.count()));
-    const T txMin = static_cast<T>(xMin), txMax = static_cast<T>(xMax);
-    const T tyMin = static_cast<T>(yMin), tyMax = static_cast<T>(yMax);
-    const T tcx = static_cast<T>(cx), tcy = static_cast<T>(cy);
-    for (std::int64_t n = 0; n < grid.count(); ++n) {
-        const TileRect r = tileAt(grid, n, width, height);
-        items[static_cast<std::size_t>(n)] = {r.x0, r.x1, r.y0, r.y1, txMin, txMax, tyMin,
-                                              tyMax, tcx, tcy};
-    }
+    return (std::uint64_t(generation) << 32) | std::uint32_t(band);
+}
+
+template <typename T>
+BandJob<T> jobFor(std::uint64_t width, std::uint64_t height, long double xMin,
+                  long double xMax, long double yMin, long double yMax, long double cx,
+                  long double cy, int maxIters, long double maxSizeSquared, std::uint16_t* out,
+                  const std::atomic<bool>* abandon)
+{
+    BandJob<T> job;
+    job.width = static_cast<std::int32_t>(width);
+    job.xMin = static_cast<T>(xMin);
+    job.xMax = static_cast<T>(xMax);
+    job.yMin = static_cast<T>(yMin);
+    job.yMax = static_cast<T>(yMax);
+    job.cx = static_cast<T>(cx);
+    job.cy = static_cast<T>(cy);
+    // The sizes pass through extended, as the workers hold them.
+    job.widthT = static_cast<T>(static_cast<long double>(width));
+    job.heightT = static_cast<T>(static_cast<long double>(height));
+    job.maxSizeSquared = static_cast<T>(maxSizeSquared);
+    job.maxIters = maxIters;
+    job.out = out;
+    job.abandon = abandon;
+    return job;
+}
+
+template <typename T>
+bool computeBandOf(KernelSet kernels, int type, BandJob<T> job, BandRows rows)
+{
+    job.y0 = rows.y0;
+    job.y1 = rows.y1;
+    return computeBand(kernels, type, job);
 }
 
 }  // namespace
@@ -48,6 +70,7 @@ CPUThreads::CPUThreads(int activeWorkers, std::atomic<int>* precision, std::uint
       height(height),
       threadCount(static_cast<std::uint64_t>(workerCount(hardwareThreads))),
       output(output),
+      kernels(chooseKernelSet()),
       tracker(workerCount(hardwareThreads)),
       tilesTaken(threadCount)
 {
@@ -113,15 +136,35 @@ void CPUThreads::AbandonFrames()
     abandoned = true;
 }
 
-std::int64_t CPUThreads::DropQueuedTiles()
+CPUThreads::Frame CPUThreads::CurrentFrame()
 {
-    std::lock_guard<std::recursive_mutex> lock(queueMutex);
-    const auto dropped =
-        static_cast<std::int64_t>(extendedItems.size() + doubleItems.size() + floatItems.size());
-    extendedItems.clear();
-    doubleItems.clear();
-    floatItems.clear();
-    return dropped;
+    std::lock_guard<std::mutex> lock(frameMutex);
+    return frame;
+}
+
+std::int32_t CPUThreads::ClaimBand(std::uint32_t generation, std::int32_t bands)
+{
+    std::uint64_t cursor = bandCursor.load(std::memory_order_relaxed);
+    for (;;) {
+        const auto band = static_cast<std::int32_t>(cursor & bandMask);
+        if (cursor >> 32 != generation || band >= bands)
+            return -1;
+        if (bandCursor.compare_exchange_weak(cursor, cursor + 1, std::memory_order_relaxed))
+            return band;
+    }
+}
+
+std::int64_t CPUThreads::DropRemainingBands(std::uint32_t generation, std::int32_t bands)
+{
+    std::uint64_t cursor = bandCursor.load(std::memory_order_relaxed);
+    for (;;) {
+        const auto band = static_cast<std::int32_t>(cursor & bandMask);
+        if (cursor >> 32 != generation || band >= bands)
+            return 0;
+        if (bandCursor.compare_exchange_weak(cursor, cursorAt(generation, bands),
+                                             std::memory_order_relaxed))
+            return bands - band;
+    }
 }
 
 bool CPUThreads::RunFrame(int precisionCode, long double xMin, long double xMax,
@@ -138,8 +181,8 @@ bool CPUThreads::RunFrame(int precisionCode, long double xMin, long double xMax,
     if (!isKnownFractalType(fractalType))
         logLine("ERROR - Unknown fractal");
 
-    const TileGrid grid = makeTileGrid(width, height);
-    if (grid.count() == 0) {
+    const BandLayout layout = makeBandLayout(width, height);
+    if (layout.count() == 0) {
         clearX87Precision();
         return true;
     }
@@ -150,48 +193,28 @@ bool CPUThreads::RunFrame(int precisionCode, long double xMin, long double xMax,
         std::lock_guard<std::mutex> lock(parkMutex);
         release = activeThreads;
     }
-    tracker.ResetFrame(release, grid.count());
+    tracker.ResetFrame(release, layout.count());
     {
-        std::lock_guard<std::recursive_mutex> lock(queueMutex);
-        frameValues = {maxIters, fractalType, maxSizeSquared};
+        std::lock_guard<std::mutex> lock(frameMutex);
+        ++frame.generation;
+        frame.precisionCode = precisionCode;
+        frame.fractalType = fractalType;
+        frame.layout = layout;
         if (precisionCode == 3)
-            fillTiles(extendedItems, grid, width, height, xMin, xMax, yMin, yMax, cx, cy);
+            frame.extendedJob = jobFor<long double>(width, height, xMin, xMax, yMin, yMax, cx, cy,
+                                                    maxIters, maxSizeSquared, output, &abandoned);
         else if (precisionCode == 2)
-            fillTiles(doubleItems, grid, width, height, xMin, xMax, yMin, yMax, cx, cy);
+            frame.doubleJob = jobFor<double>(width, height, xMin, xMax, yMin, yMax, cx, cy,
+                                             maxIters, maxSizeSquared, output, &abandoned);
         else
-            fillTiles(floatItems, grid, width, height, xMin, xMax, yMin, yMax, cx, cy);
+            frame.floatJob = jobFor<float>(width, height, xMin, xMax, yMin, yMax, cx, cy, maxIters,
+                                           maxSizeSquared, output, &abandoned);
+        bandCursor.store(cursorAt(frame.generation, 0), std::memory_order_relaxed);
     }
     tracker.StartFrame();
     tracker.doneSemaphore.acquire();
     clearX87Precision();
     return !abandoned;
-}
-
-int CPUThreads::PopTile(WorkItem<float>& f, WorkItem<double>& d, WorkItem<long double>& e,
-                        FrameValues& values)
-{
-    std::lock_guard<std::recursive_mutex> lock(queueMutex);
-    const int code = precision->load();
-    values = frameValues;
-    if (code == 3) {
-        if (extendedItems.empty())
-            return 0;
-        e = extendedItems.front();
-        extendedItems.pop_front();
-        return 3;
-    }
-    if (code == 2) {
-        if (doubleItems.empty())
-            return 0;
-        d = doubleItems.front();
-        doubleItems.pop_front();
-        return 2;
-    }
-    if (floatItems.empty())
-        return 0;
-    f = floatItems.front();
-    floatItems.pop_front();
-    return 1;
 }
 
 std::vector<std::int64_t> CPUThreads::TilesPerWorker() const
@@ -235,7 +258,7 @@ void CPUThreads::cpuThread::operator()()
                 wakeHookForTesting(index);
             if (pool->stop)
                 return;
-            workUntilQueueEmpty();
+            workUntilNoBandsLeft();
             if (pool->stop)
                 return;
         } catch (const std::exception&) {
@@ -245,46 +268,37 @@ void CPUThreads::cpuThread::operator()()
     }
 }
 
-// Takes tiles until the queue is empty, then reports them once. A tile of a
-// stale wake-up may belong to another precision than the one read at the
-// wake-up, so the control word follows the deque each tile came from.
-// Without an output buffer the tiles are taken and dropped, so the frame
-// still ends. Once frames are abandoned, the tile in hand stops early and
-// the queued ones are dropped; they count as done so the caller wakes.
-void CPUThreads::cpuThread::workUntilQueueEmpty()
+// Takes bands of the current frame until none are left, then reports them
+// once. The frame is read after the wake-up hook: a worker woken by a token
+// of an earlier frame computes the bands of the frame current now, in its
+// precision. Without an output buffer the bands are taken and dropped, so
+// the frame still ends. Once frames are abandoned, the band in hand stops
+// early and the bands not yet handed out are dropped; they count as done so
+// the caller wakes.
+void CPUThreads::cpuThread::workUntilNoBandsLeft()
 {
-    WorkItem<float> f;
-    WorkItem<double> d;
-    WorkItem<long double> e;
-    FrameValues v;
+    const Frame f = pool->CurrentFrame();
+    setX87ForPrecision(f.precisionCode);
+    const std::int32_t bands = f.layout.bands;
     std::int64_t taken = 0;
-    const std::uint64_t stride = pool->width;
     for (;;) {
-        const int code = pool->PopTile(f, d, e, v);
-        if (code == 0)
+        const std::int32_t band = pool->ClaimBand(f.generation, bands);
+        if (band < 0)
             break;
-        setX87ForPrecision(code);
-        const std::atomic<bool>* abandon = &pool->abandoned;
+        const BandRows rows = bandAt(f.layout, band, pool->height);
         if (output) {
-            if (code == 3)
-                computeTile<long double>(e, v.fractalType, v.maxIters, v.maxSizeSquared, width,
-                                         height, output, stride, abandon);
-            else if (code == 2)
-                computeTile<double>(d, v.fractalType, v.maxIters,
-                                    static_cast<double>(v.maxSizeSquared),
-                                    static_cast<double>(width), static_cast<double>(height),
-                                    output, stride, abandon);
+            if (f.precisionCode == 3)
+                computeBandOf(pool->kernels, f.fractalType, f.extendedJob, rows);
+            else if (f.precisionCode == 2)
+                computeBandOf(pool->kernels, f.fractalType, f.doubleJob, rows);
             else
-                computeTile<float>(f, v.fractalType, v.maxIters,
-                                   static_cast<float>(v.maxSizeSquared),
-                                   static_cast<float>(width), static_cast<float>(height), output,
-                                   stride, abandon);
+                computeBandOf(pool->kernels, f.fractalType, f.floatJob, rows);
         }
         if (pool->stop)
             return;
         ++taken;
         if (pool->abandoned)
-            taken += pool->DropQueuedTiles();
+            taken += pool->DropRemainingBands(f.generation, bands);
     }
     pool->tilesTaken[static_cast<std::size_t>(index - 1)] += taken;
     pool->tracker.TilesDone(taken);

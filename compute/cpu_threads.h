@@ -1,7 +1,9 @@
 // The CPU worker pool: one worker thread per hardware thread, computing
 // frames of iteration counts into the result buffer in float, double or x87
-// extended precision. A frame is cut into tiles (tile_grid.h) queued in the
-// deque of its precision; workers take tiles one at a time from the front.
+// extended precision. A frame is cut into bands of rows (tile_grid.h);
+// workers take the next band from one atomic counter, without a lock, and
+// compute it with the kernel set chosen when the pool was built
+// (cpu_kernels.h).
 //
 // Thread use: the pool is built and destroyed on one thread (main); RunFrame
 // is called by one thread at a time (the compute dispatcher, or the main
@@ -10,13 +12,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "compute/work_item.h"
+#include "compute/cpu_kernels.h"
+#include "compute/tile_grid.h"
 #include "compute/work_tracker.h"
 
 class CPUThreads {
@@ -25,7 +27,8 @@ public:
     // "Maximum CPU threads: " and the active worker count. `precision` is the
     // shared precision code (1 float, 2 double, 3 x87 extended); a code
     // outside 1..3 throws std::out_of_range before any worker starts.
-    // `output` must hold width x height values.
+    // `output` must hold width x height values. The kernel set is chosen
+    // here, once (chooseKernelSet).
     CPUThreads(int activeWorkers, std::atomic<int>* precision, std::uint64_t width,
                std::uint64_t height, std::uint16_t* output,
                unsigned hardwareThreads = std::thread::hardware_concurrency());
@@ -54,13 +57,16 @@ public:
 
     std::uint64_t ThreadCount() const { return threadCount; }
 
-    // Tiles each worker (index 0 = worker 1) has taken since the pool was
-    // built; shows which workers took part in frames.
+    KernelSet Kernels() const { return kernels; }
+
+    // Work units (bands) each worker (index 0 = worker 1) has taken since the
+    // pool was built; shows which workers took part in frames.
     std::vector<std::int64_t> TilesPerWorker() const;
 
     // Test seam: when set (only while no pool exists), each worker calls it
     // with its index at every wake-up, after it has set its control word
-    // from the precision code and before it takes its first tile.
+    // from the precision code and before it looks at the frame and takes
+    // its first band.
     static inline std::function<void(int)> wakeHookForTesting;
 
     // The worker functor: one per thread, copied into it.
@@ -71,7 +77,7 @@ public:
         void operator()();
 
     private:
-        void workUntilQueueEmpty();
+        void workUntilNoBandsLeft();
 
         std::int32_t index;
         long double width, height;
@@ -82,17 +88,27 @@ public:
 private:
     friend class cpuThread;
 
-    // The frame values every tile of the frame shares.
-    struct FrameValues {
-        int maxIters = 0;
+    // Everything a worker needs to compute bands of one frame. The job of
+    // the frame's precision holds the view already rounded to its type.
+    struct Frame {
+        std::uint32_t generation = 0;
+        int precisionCode = 1;
         int fractalType = -1;
-        long double maxSizeSquared = 0;
+        BandLayout layout;
+        BandJob<float> floatJob;
+        BandJob<double> doubleJob;
+        BandJob<long double> extendedJob;
     };
 
-    // Takes the front tile of the deque of the current precision into the
-    // matching item; returns that precision code, or 0 when the deque is empty.
-    int PopTile(WorkItem<float>& f, WorkItem<double>& d, WorkItem<long double>& e,
-                FrameValues& values);
+    Frame CurrentFrame();
+
+    // The next band of frame `generation`, or -1 when that frame has none
+    // left (or is no longer the current one).
+    std::int32_t ClaimBand(std::uint32_t generation, std::int32_t bands);
+
+    // Takes every band of frame `generation` not yet handed out, for an
+    // abandoned frame; returns how many.
+    std::int64_t DropRemainingBands(std::uint32_t generation, std::int32_t bands);
 
     // False when worker `index` does not take part in the current frame: its
     // start token is handed on to a worker that does, and it sleeps until it
@@ -100,9 +116,6 @@ private:
     bool TakesPart(int index);
 
     void SetActiveWorkers(int count);
-
-    // Removes every queued tile of an abandoned frame; returns how many.
-    std::int64_t DropQueuedTiles();
 
     std::vector<std::thread> threads;
     int activeThreads = 1;                 // parkMutex
@@ -112,13 +125,14 @@ private:
     std::uint64_t width, height;
     std::uint64_t threadCount;
     std::uint16_t* output;
+    KernelSet kernels;
     CWorkTracker tracker;
 
-    std::recursive_mutex queueMutex;       // the three deques and frameValues
-    std::deque<WorkItem<long double>> extendedItems;
-    std::deque<WorkItem<double>> doubleItems;
-    std::deque<WorkItem<float>> floatItems;
-    FrameValues frameValues;
+    std::mutex frameMutex;                 // frame
+    Frame frame;
+    // The current frame's generation (high 32 bits) and its next band (low
+    // 32 bits): a worker holding an older frame can never take a band.
+    std::atomic<std::uint64_t> bandCursor{0};
 
     std::mutex parkMutex;                  // activeThreads
     std::condition_variable parkWake;

@@ -29,7 +29,7 @@ void computeFrameScalar(int type, int precision, const FractalRecord& record,
                         std::uint64_t width, std::uint64_t height, std::uint16_t* out);
 
 // One tile in working type T (float, double, long double), pixel (x, y) at
-// out[x + y * stride]; columns outer, rows inner. The x87 control word must
+// out[x + y * stride]; rows in order, each from left to right. The x87 control word must
 // already be set for T (64-bit mantissa for long double). Unknown types
 // write 0. With `abandon` given, the tile stops soon after the flag is set
 // (within a few thousand steps, even inside one pixel) and returns false,

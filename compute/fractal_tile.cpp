@@ -1,5 +1,6 @@
 // Tile and pixel loops of the CPU formulas: the type is dispatched once per
-// tile, so each type runs its own tight loop per working type.
+// tile, so each type runs its own tight loop per working type. Rows are
+// written in order, each from left to right.
 #include "compute/fractal_formulas.h"
 #include "compute/fractal_steps.h"
 
@@ -10,22 +11,21 @@ bool tileLoop(const WorkItem<T>& item, int maxIters, T maxSizeSquared, T width, 
               std::uint16_t* out, std::uint64_t stride, const std::atomic<bool>* abandon)
 {
     const cpuComplex<T> k{item.cx, item.cy};
-    for (std::int32_t x = item.x0; x < item.x1; ++x) {
-        const T px = formulas::planeCoord(item.xMin, item.xMax, static_cast<T>(x), width);
-        std::uint16_t* column = out + x;
-        for (std::int32_t y = item.y0; y < item.y1; ++y) {
-            const T py = formulas::planeCoord(item.yMin, item.yMax, static_cast<T>(y), height);
+    for (std::int32_t y = item.y0; y < item.y1; ++y) {
+        const T py = formulas::planeCoord(item.yMin, item.yMax, static_cast<T>(y), height);
+        std::uint16_t* row = out + static_cast<std::uint64_t>(y) * stride;
+        for (std::int32_t x = item.x0; x < item.x1; ++x) {
+            const T px = formulas::planeCoord(item.xMin, item.xMax, static_cast<T>(x), width);
             const cpuComplex<T> p{px, py};
             if (!abandon) {
-                column[static_cast<std::uint64_t>(y) * stride] =
-                    formulas::count<Type>(p, k, maxIters, maxSizeSquared);
+                row[x] = formulas::count<Type>(p, k, maxIters, maxSizeSquared);
                 continue;
             }
             const std::uint16_t n =
                 formulas::countUnlessAbandoned<Type>(p, k, maxIters, maxSizeSquared, *abandon);
             if (abandon->load(std::memory_order_relaxed))
                 return false;
-            column[static_cast<std::uint64_t>(y) * stride] = n;
+            row[x] = n;
         }
     }
     return true;
@@ -34,8 +34,8 @@ bool tileLoop(const WorkItem<T>& item, int maxIters, T maxSizeSquared, T width, 
 template <typename T>
 void zeroTile(const WorkItem<T>& item, std::uint16_t* out, std::uint64_t stride)
 {
-    for (std::int32_t x = item.x0; x < item.x1; ++x)
-        for (std::int32_t y = item.y0; y < item.y1; ++y)
+    for (std::int32_t y = item.y0; y < item.y1; ++y)
+        for (std::int32_t x = item.x0; x < item.x1; ++x)
             out[static_cast<std::uint64_t>(x) + static_cast<std::uint64_t>(y) * stride] = 0;
 }
 

@@ -120,13 +120,13 @@ TEST(CPUThreads, FrameEqualsPlainEvaluationWithOneWorkerAndWithAll)
     }
 }
 
-// With a smaller active count the other workers never take a tile, and
+// With a smaller active count the other workers never take a band, and
 // the frame still completes; raising the count again brings them back.
 TEST(CPUThreads, OnlyTheActiveWorkersTakeTiles)
 {
-    Pool p(64, 64, 4);
+    Pool p(2048, 64, 4);  // 2 rows a band: 32 bands
     const FractalRecord r = mandelbrot(16);
-    const auto want = reference(0, 2, r, 64, 64);
+    const auto want = reference(0, 2, r, 2048, 64);
     for (int active : {2, 1, 3, 4, 2}) {
         const auto before = p.pool->TilesPerWorker();
         for (int frame = 0; frame < 5; ++frame) {
@@ -142,13 +142,13 @@ TEST(CPUThreads, OnlyTheActiveWorkersTakeTiles)
                 EXPECT_EQ(taken, 0) << "worker " << w + 1 << " with " << active << " active";
             }
         }
-        EXPECT_EQ(total, 5 * 64 * 64);  // 64 x 64 gives 1 x 1 tiles
+        EXPECT_EQ(total, 5 * 32);
     }
 }
 
 // Frames of random precision and worker count in quick succession: workers
-// woken by a token of an earlier frame must compute the tiles they take in
-// the precision of the deque they took them from.
+// woken by a token of an earlier frame must compute the bands they take in
+// the precision of the frame those bands belong to.
 TEST(CPUThreads, StressFramesSwitchingPrecisionMatchTheirReference)
 {
     Pool p(48, 48, 32);  // more workers than cores, so wake-ups get preempted
@@ -158,7 +158,7 @@ TEST(CPUThreads, StressFramesSwitchingPrecisionMatchTheirReference)
     const std::vector<std::uint16_t> want[] = {reference(0, 1, r, 48, 48),
                                                reference(0, 2, r, 48, 48),
                                                reference(0, 3, r, 48, 48)};
-    // A tile computed with the x87 unit left at 24 bits would differ.
+    // A band computed with the x87 unit left at 24 bits would differ.
     ASSERT_NE(want[0], want[2]);
     std::mt19937 random(12345);
     for (int frame = 0; frame < 300; ++frame) {
@@ -179,9 +179,9 @@ void waitFor(F done)
 
 // The stale wake-up made certain: worker 1 wakes for a float frame and sets
 // its control word for float, then stalls while worker 2 finishes that frame
-// and an extended frame is queued for worker 1 alone. The tiles it then takes
-// are extended ones and must be computed as such.
-TEST(CPUThreads, StaleWakeUpComputesTilesInThePrecisionOfTheirDeque)
+// and an extended frame is started for worker 1 alone. The bands it then
+// takes are extended ones and must be computed as such.
+TEST(CPUThreads, StaleWakeUpComputesBandsInThePrecisionOfTheirFrame)
 {
     FractalRecord r = mandelbrot(300);
     r.xMin = -0.74365L; r.xMax = -0.74363L; r.yMin = 0.13181L; r.yMax = 0.13183L;
@@ -195,7 +195,7 @@ TEST(CPUThreads, StaleWakeUpComputesTilesInThePrecisionOfTheirDeque)
             const int seen = precision.load();
             worker1Stalled = true;
             waitFor([&] { return precision.load() != seen; });
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the queue fills
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the next frame starts
         } else if (index == 2 && armed2.exchange(false)) {
             waitFor([&] { return worker1Stalled.load(); });
         }

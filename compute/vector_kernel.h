@@ -1,0 +1,313 @@
+// The vector kernels of the CPU formulas, written once over GCC vector types
+// and compiled once per instruction set (kernels_sse2.cpp, kernels_avx2.cpp,
+// kernels_avx512.cpp). Include only from those files, after declaring
+//   bool anyLane(<int32 lanes>), bool anyLane(<int64 lanes>)
+// for the file's vector width. Everything here has internal linkage, so code
+// built for a wide instruction set never stands in for code of a narrow one.
+//
+// Each lane is one pixel. Every lane performs exactly the operations of the
+// scalar step in fractal_steps.h, in the same order and with the same
+// operands, so every rounding is the same; branches become blends of both
+// arms, comparisons are ordered (NaN compares false, as in the scalar code),
+// and a lane's count stops growing at its first escape. Several packs of
+// lanes run side by side; a pack whose lanes are all done is stored and
+// refilled with the next pixels, so one slow pixel holds up only its pack.
+#pragma once
+#include <cstdint>
+
+#include "compute/band_job.h"
+
+namespace {
+
+template <typename T>
+struct LaneIntOf;
+template <>
+struct LaneIntOf<float> { using type = std::int32_t; };
+template <>
+struct LaneIntOf<double> { using type = std::int64_t; };
+
+template <typename T, int Bytes>
+struct VectorKernel {
+    static constexpr int lanes = Bytes / int(sizeof(T));
+    using LaneInt = typename LaneIntOf<T>::type;
+    typedef T V __attribute__((vector_size(Bytes)));
+    typedef LaneInt I __attribute__((vector_size(Bytes)));
+
+    static V splat(T v) { return V{} + v; }
+
+    // The constants of one band, as vectors.
+    struct Constants {
+        V kre, kim, bound;
+        V one, two, half, zero;
+        V c5, c12, c16, c20, c30, c48;
+    };
+
+    struct Pack {
+        V re, im;    // z
+        V pre, pim;  // the pixel point p
+        I active;    // -1 while the lane has neither escaped nor finished
+        I count;     // steps that stayed within the bound
+        std::int32_t steps;
+        std::int32_t first;  // index of lane 0's pixel in the band
+        std::int32_t used;   // lanes holding a pixel
+    };
+
+    // Complex product (a.re*b.re - a.im*b.im, a.im*b.re + a.re*b.im).
+    static void mul(V are, V aim, V bre, V bim, V& re, V& im)
+    {
+        re = are * bre - aim * bim;
+        im = aim * bre + are * bim;
+    }
+
+    // A real constant times w, as the full product w * (k, 0).
+    static void scaled(V k, V wre, V wim, const Constants& c, V& re, V& im)
+    {
+        mul(wre, wim, k, c.zero, re, im);
+    }
+
+    // One step z := F(z) from z and its squares; see formulas::step.
+    template <int Type>
+    static void step(Pack& pk, V reSq, V imSq, const Constants& c)
+    {
+        const V re = pk.re, im = pk.im;
+        if constexpr (Type == 0 || Type == 1) {
+            const V sre = reSq - imSq, sim = re * im + re * im;
+            pk.re = sre + (Type == 0 ? pk.pre : c.kre);
+            pk.im = sim + (Type == 0 ? pk.pim : c.kim);
+        } else if constexpr (Type == 6 || Type == 7) {
+            V wre, wim;
+            mul(c.kre, c.kim, re, im, wre, wim);
+            const I minus = Type == 6 ? (re >= c.zero) : (wim >= c.zero);
+            pk.re = minus ? wre - c.kre : wre + c.kre;
+            pk.im = minus ? wim - c.kim : wim + c.kim;
+        } else if constexpr (Type == 8) {
+            pk.re = ((reSq - imSq) - c.one) + c.kre * re;
+            pk.im = re * im + re * im;
+        } else if constexpr (Type == 9) {
+            const I vHigh = im > c.half, uHigh = re > c.half;
+            const V twoU = c.two * re, twoV = c.two * im;
+            pk.re = vHigh ? twoU : (uHigh ? twoU - c.one : twoU);
+            pk.im = vHigh ? twoV - c.one : twoV;
+        } else if constexpr (Type == 10) {
+            V wre, wim;
+            mul(c.kre, c.kim, re, im, wre, wim);
+            mul(wre, wim, c.one - re, c.zero - im, pk.re, pk.im);
+        } else if constexpr (Type == 11) {
+            const V z2re = reSq - imSq, z2im = re * im + re * im;
+            V z3re, z3im, z4re, z4im, z5re, z5im;
+            mul(z2re, z2im, re, im, z3re, z3im);
+            mul(z3re, z3im, re, im, z4re, z4im);
+            mul(z4re, z4im, re, im, z5re, z5im);
+            V are, aim, bre, bim, cre, cim;
+            scaled(c.c16, z5re, z5im, c, are, aim);
+            scaled(c.c20, z3re, z3im, c, bre, bim);
+            scaled(c.c5, re, im, c, cre, cim);
+            pk.re = ((are - bre) + cre) + pk.pre;
+            pk.im = ((aim - bim) + cim) + pk.pim;
+        } else if constexpr (Type == 12) {
+            const V z2re = reSq - imSq, z2im = re * im + re * im;
+            V z3re, z3im, z4re, z4im;
+            mul(z2re, z2im, re, im, z3re, z3im);
+            mul(z3re, z3im, re, im, z4re, z4im);
+            V are, aim, bre, bim;
+            scaled(c.c16, z4re, z4im, c, are, aim);
+            scaled(c.c48, z2re, z2im, c, bre, bim);
+            pk.re = (are - bre) + c.c12;
+            pk.im = aim - bim;
+        } else {
+            static_assert(Type == 13, "vector kernels cover types 0, 1 and 6-13");
+            const V z2re = reSq - imSq, z2im = re * im + re * im;
+            V z3re, z3im;
+            mul(z2re, z2im, re, im, z3re, z3im);
+            V are, aim, bre, bim, cre, cim;
+            scaled(c.c20, z3re, z3im, c, are, aim);
+            scaled(c.c30, z2re, z2im, c, bre, bim);
+            scaled(c.c12, re, im, c, cre, cim);
+            pk.re = ((are - bre) + cre) - c.one;
+            pk.im = (aim - bim) + cim;
+        }
+    }
+
+    // One step of a pack and its escape test; the count of a lane that has
+    // escaped (or holds no pixel) no longer changes.
+    template <int Type>
+    static void advance(Pack& pk, const Constants& c)
+    {
+        step<Type>(pk, pk.re * pk.re, pk.im * pk.im, c);
+        const V reSq = pk.re * pk.re, imSq = pk.im * pk.im;
+        const I escaped = (reSq + imSq) > c.bound;
+        pk.active &= ~escaped;
+        pk.count -= pk.active;
+        ++pk.steps;
+    }
+
+    static bool done(const Pack& pk, std::int32_t maxIters)
+    {
+        return pk.steps == maxIters || !anyLane(pk.active);
+    }
+
+    // Pixels of the band in order, handed to packs `lanes` at a time.
+    struct Cursor {
+        std::int32_t next = 0, total = 0;
+        std::int32_t column = 0, row = 0, width = 0;
+    };
+
+    template <int Type>
+    static bool load(Pack& pk, Cursor& cur, const BandJob<T>& job)
+    {
+        if (cur.next >= cur.total)
+            return false;
+        T xs[lanes], ys[lanes];
+        LaneInt valid[lanes];
+        const std::int32_t used = cur.total - cur.next < lanes ? cur.total - cur.next : lanes;
+        for (int l = 0; l < lanes; ++l) {
+            xs[l] = T(cur.column);
+            ys[l] = T(cur.row);
+            valid[l] = l < used ? -1 : 0;
+            if (l < used && ++cur.column == cur.width) {
+                cur.column = 0;
+                ++cur.row;
+            }
+        }
+        V x, y;
+        I active;
+        __builtin_memcpy(&x, xs, sizeof x);
+        __builtin_memcpy(&y, ys, sizeof y);
+        __builtin_memcpy(&active, valid, sizeof active);
+        // lo + (index / size) * (hi - lo), as formulas::planeCoord.
+        pk.pre = splat(job.xMin) + (x / splat(job.widthT)) * (splat(job.xMax) - splat(job.xMin));
+        pk.pim = splat(job.yMin) + (y / splat(job.heightT)) * (splat(job.yMax) - splat(job.yMin));
+        if constexpr (Type == 0) {
+            pk.re = V{};
+            pk.im = V{};
+        } else {
+            pk.re = pk.pre;
+            pk.im = pk.pim;
+        }
+        pk.active = active;
+        pk.count = I{};
+        pk.steps = 0;
+        pk.first = cur.next;
+        pk.used = used;
+        cur.next += used;
+        return true;
+    }
+
+    // A lane still running when maxIters steps are done stores 0.
+    static void store(const Pack& pk, std::uint16_t* out)
+    {
+        const I result = pk.active ? I{} : pk.count;
+        LaneInt values[lanes];
+        __builtin_memcpy(values, &result, sizeof values);
+        for (int l = 0; l < pk.used; ++l)
+            out[pk.first + l] = static_cast<std::uint16_t>(values[l]);
+    }
+
+    // Steps between two looks at the abandonment flag.
+    static constexpr int stepsBetweenStopChecks = 4096;
+
+    template <int Type, int Packs>
+    static bool band(const BandJob<T>& job)
+    {
+        std::uint16_t* out = job.out + std::int64_t(job.y0) * job.width;
+        Cursor cur;
+        cur.total = (job.y1 - job.y0) * job.width;
+        cur.width = job.width;
+        cur.row = job.y0;
+        if (job.maxIters <= 0) {
+            for (std::int32_t i = 0; i < cur.total; ++i)
+                out[i] = 0;
+            return true;
+        }
+        Constants c;
+        c.kre = splat(job.cx);
+        c.kim = splat(job.cy);
+        c.bound = splat(job.maxSizeSquared);
+        c.one = splat(T(1));
+        c.two = splat(T(2));
+        c.half = splat(T(0.5));
+        c.zero = splat(T(0));
+        c.c5 = splat(T(5));
+        c.c12 = splat(T(12));
+        c.c16 = splat(T(16));
+        c.c20 = splat(T(20));
+        c.c30 = splat(T(30));
+        c.c48 = splat(T(48));
+        const std::int32_t maxIters = job.maxIters;
+
+        Pack packs[Packs];
+        int live = 0;
+        while (live < Packs && load<Type>(packs[live], cur, job))
+            ++live;
+        int budget = stepsBetweenStopChecks;
+        // All packs busy: step them side by side, refill the finished ones.
+        if (live == Packs) {
+            for (;;) {
+                bool anyDone = false;
+#pragma GCC unroll 8
+                for (int j = 0; j < Packs; ++j)
+                    advance<Type>(packs[j], c);
+#pragma GCC unroll 8
+                for (int j = 0; j < Packs; ++j)
+                    anyDone |= done(packs[j], maxIters);
+                if (--budget == 0) {
+                    budget = stepsBetweenStopChecks;
+                    if (abandonRequested(job.abandon))
+                        return false;
+                }
+                if (!anyDone)
+                    continue;
+                bool exhausted = false;
+                for (int j = 0; j < live; ++j) {
+                    if (!done(packs[j], maxIters))
+                        continue;
+                    store(packs[j], out);
+                    if (!load<Type>(packs[j], cur, job)) {
+                        // Out of pixels: keep the packs still running.
+                        exhausted = true;
+                        packs[j] = packs[live - 1];
+                        --live;
+                        --j;
+                        if (live == 0)
+                            break;
+                    }
+                }
+                if (exhausted)
+                    break;
+            }
+        }
+        // The last packs, one at a time.
+        for (int j = 0; j < live; ++j) {
+            Pack& pk = packs[j];
+            while (!done(pk, maxIters)) {
+                advance<Type>(pk, c);
+                if (--budget == 0) {
+                    budget = stepsBetweenStopChecks;
+                    if (abandonRequested(job.abandon))
+                        return false;
+                }
+            }
+            store(pk, out);
+        }
+        return true;
+    }
+
+    template <int Packs>
+    static bool run(int type, const BandJob<T>& job)
+    {
+        switch (type) {
+        case 0: return band<0, Packs>(job);
+        case 1: return band<1, Packs>(job);
+        case 6: return band<6, Packs>(job);
+        case 7: return band<7, Packs>(job);
+        case 8: return band<8, Packs>(job);
+        case 9: return band<9, Packs>(job);
+        case 10: return band<10, Packs>(job);
+        case 11: return band<11, Packs>(job);
+        case 12: return band<12, Packs>(job);
+        default: return band<13, Packs>(job);
+        }
+    }
+};
+
+}  // namespace
