@@ -1,17 +1,24 @@
 // Whole 2048 x 2048 frames of each catalogue fractal in each precision on the
-// CPU worker pool, plus one single-threaded scalar Mandelbrot frame per
-// precision for comparison. Reports time per frame and formula iterations
-// per second; it measures, it does not judge.
+// CPU worker pool with each kernel set this processor runs; the plain scalar
+// loop on every hardware thread and on one thread for comparison; frames of
+// one step (the fixed cost of a frame); a zoomed double frame (the zoom's
+// frame rate); and the cost of the scalar stop check. Reports time per frame
+// and formula iterations per second; it measures, it does not judge.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/fractal_record.h"
+#include "compute/cpu_kernels.h"
 #include "compute/cpu_threads.h"
 #include "compute/fractal_formulas.h"
 #include "compute/fractal_steps.h"
@@ -113,33 +120,140 @@ double stepsInFrame(const std::vector<std::uint16_t>& image, int type, int preci
     return steps;
 }
 
+// One pool per kernel set, built with ZENTROP_CPU_KERNELS naming it, over
+// the hardware thread count.
 struct SharedPool {
-    SharedPool() : image(side * side)
+    explicit SharedPool(KernelSet set) : image(side * side)
     {
+        setenv("ZENTROP_CPU_KERNELS", kernelSetName(set), 1);
         pool = std::make_unique<CPUThreads>(0, &precision, side, side, image.data());
+        unsetenv("ZENTROP_CPU_KERNELS");
     }
     std::atomic<int> precision{1};
     std::vector<std::uint16_t> image;
     std::unique_ptr<CPUThreads> pool;
 };
 
-SharedPool& sharedPool()
+SharedPool& sharedPool(KernelSet set)
 {
-    static SharedPool shared;
-    return shared;
+    static std::map<KernelSet, std::unique_ptr<SharedPool>> pools;
+    auto& slot = pools[set];
+    if (!slot)
+        slot = std::make_unique<SharedPool>(set);
+    return *slot;
 }
 
-void poolFrame(benchmark::State& state, int type, int precision)
+void countSteps(benchmark::State& state, const std::vector<std::uint16_t>& image, int type,
+                int precision, const FractalRecord& r, double threads)
 {
-    SharedPool& s = sharedPool();
-    const FractalRecord r = recordOf(type);
+    const double steps = stepsInFrame(image, type, precision, r);
+    state.counters["iters/s"] = benchmark::Counter(steps * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+    state.counters["threads"] = threads;
+}
+
+void poolFrameOf(benchmark::State& state, KernelSet set, int type, int precision,
+                 const FractalRecord& r)
+{
+    SharedPool& s = sharedPool(set);
     for (auto _ : state)
         s.pool->RunFrame(precision, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy, r.maxIters,
                          r.maxSizeSquared, type);
-    const double steps = stepsInFrame(s.image, type, precision, r);
-    state.counters["iters/s"] = benchmark::Counter(steps * double(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+    countSteps(state, s.image, type, precision, r, double(s.pool->ThreadCount()));
+}
+
+void poolFrame(benchmark::State& state, KernelSet set, int type, int precision)
+{
+    poolFrameOf(state, set, type, precision, recordOf(type));
+}
+
+// The fixed cost of a frame: every pixel escapes or ends after one step.
+void cheapFrame(benchmark::State& state, KernelSet set, int precision)
+{
+    FractalRecord r = recordOf(0);
+    r.maxIters = 1;
+    SharedPool& s = sharedPool(set);
+    for (auto _ : state)
+        s.pool->RunFrame(precision, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy, r.maxIters,
+                         r.maxSizeSquared, 0);
     state.counters["threads"] = double(s.pool->ThreadCount());
+}
+
+// A frame of an animated zoom into the Mandelbrot set's boundary, where
+// most pixels run long: frames per second of the zoom on this machine.
+FractalRecord zoomRecord()
+{
+    FractalRecord r = recordOf(0);
+    const long double cx = -0.743643887037151L, cy = 0.131825904205330L, half = 0.0025L;
+    r.xMin = cx - half; r.xMax = cx + half; r.yMin = cy - half * 0.75L; r.yMax = cy + half * 0.75L;
+    return r;
+}
+
+void zoomFrame(benchmark::State& state, KernelSet set)
+{
+    poolFrameOf(state, set, 0, 2, zoomRecord());
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
+}
+
+// The plain scalar loop on every hardware thread: thread t computes rows
+// t, t + n, t + 2n, ... with the scalar formulas. The measure the pool is
+// compared with; the threads are started for each frame.
+void plainLoopFrame(benchmark::State& state, int type, int precision, int maxIters)
+{
+    FractalRecord r = recordOf(type);
+    if (maxIters)
+        r.maxIters = maxIters;
+    std::vector<std::uint16_t> image(side * side);
+    const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+    auto rows = [&](unsigned t) {
+        setX87ForPrecision(precision);
+        for (std::uint64_t y = t; y < side; y += n) {
+            if (precision == 2) {
+                const WorkItem<double> item{0, int(side), int(y), int(y) + 1, double(r.xMin),
+                                            double(r.xMax), double(r.yMin), double(r.yMax),
+                                            double(r.cx), double(r.cy)};
+                computeTile<double>(item, type, r.maxIters, double(r.maxSizeSquared),
+                                    double(side), double(side), image.data(), side);
+            } else {
+                const WorkItem<float> item{0, int(side), int(y), int(y) + 1, float(r.xMin),
+                                           float(r.xMax), float(r.yMin), float(r.yMax),
+                                           float(r.cx), float(r.cy)};
+                computeTile<float>(item, type, r.maxIters, float(r.maxSizeSquared),
+                                   float(side), float(side), image.data(), side);
+            }
+        }
+    };
+    for (auto _ : state) {
+        std::vector<std::thread> threads;
+        for (unsigned t = 0; t < n; ++t)
+            threads.emplace_back(rows, t);
+        for (auto& t : threads)
+            t.join();
+    }
+    countSteps(state, image, type, precision, r, double(n));
+}
+
+// The whole Mandelbrot frame as one band on the calling thread, with one
+// kernel set: the speed of a kernel on one core.
+template <typename T>
+void singleThreadFrame(benchmark::State& state, KernelSet set)
+{
+    const FractalRecord r = recordOf(0);
+    std::vector<std::uint16_t> image(side * side);
+    BandJob<T> job;
+    job.width = int(side);
+    job.y0 = 0;
+    job.y1 = int(side);
+    job.xMin = T(r.xMin); job.xMax = T(r.xMax); job.yMin = T(r.yMin); job.yMax = T(r.yMax);
+    job.cx = T(r.cx); job.cy = T(r.cy);
+    job.widthT = T(side); job.heightT = T(side);
+    job.maxSizeSquared = T(r.maxSizeSquared);
+    job.maxIters = r.maxIters;
+    job.out = image.data();
+    for (auto _ : state)
+        computeBand(set, 0, job);
+    countSteps(state, image, 0, sizeof(T) == sizeof(float) ? 1 : 2, r, 1);
 }
 
 void scalarFrame(benchmark::State& state, int precision)
@@ -148,14 +262,11 @@ void scalarFrame(benchmark::State& state, int precision)
     std::vector<std::uint16_t> image(side * side);
     for (auto _ : state)
         computeFrameScalar(0, precision, r, side, side, image.data());
-    const double steps = stepsInFrame(image, 0, precision, r);
-    state.counters["iters/s"] = benchmark::Counter(steps * double(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
-    state.counters["threads"] = 1;
+    countSteps(state, image, 0, precision, r, 1);
 }
 
 // The same frame through the tile loop that looks at an abandonment flag
-// every few thousand steps, as the pool's workers do: its cost against
+// every few thousand steps, as the pool's scalar path does: its cost against
 // scalarFrame is the cost of being able to stop.
 template <typename T>
 void scalarFrameWithStopCheck(benchmark::State& state)
@@ -168,11 +279,7 @@ void scalarFrameWithStopCheck(benchmark::State& state)
     for (auto _ : state)
         computeTile<T>(item, 0, r.maxIters, T(r.maxSizeSquared), T(side), T(side), image.data(),
                        side, &never);
-    const int precision = sizeof(T) == sizeof(float) ? 1 : 2;
-    const double steps = stepsInFrame(image, 0, precision, r);
-    state.counters["iters/s"] = benchmark::Counter(steps * double(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
-    state.counters["threads"] = 1;
+    countSteps(state, image, 0, sizeof(T) == sizeof(float) ? 1 : 2, r, 1);
 }
 
 const char* precisionName(int precision)
@@ -180,15 +287,55 @@ const char* precisionName(int precision)
     return precision == 1 ? "float" : precision == 2 ? "double" : "extended";
 }
 
+template <typename F, typename... Args>
+void add(const std::string& name, F f, Args... args)
+{
+    benchmark::RegisterBenchmark(name.c_str(), f, args...)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(0.3);
+}
+
+// Mandelbrot and the four types whose frames are cheap at their catalogue
+// settings, for the comparison with the plain loop.
+constexpr int comparedTypes[] = {0, 8, 13, 9, 11};
+
 const bool registered = [] {
-    for (int type = 0; type < fractalTypeCount; ++type)
-        for (int precision = 1; precision <= 3; ++precision)
-            benchmark::RegisterBenchmark(
-                (std::string("PoolFrame/") + catalogue[type].name + "/" + precisionName(precision)).c_str(),
-                poolFrame, type, precision)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->MinTime(0.5);
+    const std::vector<KernelSet> sets = supportedKernelSets();
+    for (int type = 0; type < fractalTypeCount; ++type) {
+        const std::string base = std::string("PoolFrame/") + catalogue[type].name + "/";
+        for (int precision = 1; precision <= 2; ++precision) {
+            if (!hasVectorKernel(type)) {
+                add(base + precisionName(precision), poolFrame, sets.back(), type, precision);
+                continue;
+            }
+            for (KernelSet set : sets)
+                add(base + precisionName(precision) + "/" + kernelSetName(set), poolFrame, set,
+                    type, precision);
+        }
+        add(base + "extended", poolFrame, sets.back(), type, 3);
+    }
+    for (int type : comparedTypes)
+        for (int precision = 1; precision <= 2; ++precision)
+            add(std::string("PlainLoopFrame/") + catalogue[type].name + "/" +
+                    precisionName(precision),
+                plainLoopFrame, type, precision, 0);
+    for (int precision = 1; precision <= 2; ++precision) {
+        for (KernelSet set : sets)
+            add(std::string("CheapFrame/Pool/") + precisionName(precision) + "/" +
+                    kernelSetName(set),
+                cheapFrame, set, precision);
+        add(std::string("CheapFrame/PlainLoop/") + precisionName(precision), plainLoopFrame, 0,
+            precision, 1);
+    }
+    for (KernelSet set : sets)
+        add(std::string("ZoomFrame/double/") + kernelSetName(set), zoomFrame, set);
+    for (KernelSet set : sets) {
+        add(std::string("SingleThreadFrame/Mandelbrot/float/") + kernelSetName(set),
+            singleThreadFrame<float>, set);
+        add(std::string("SingleThreadFrame/Mandelbrot/double/") + kernelSetName(set),
+            singleThreadFrame<double>, set);
+    }
     for (int precision = 1; precision <= 3; ++precision)
         benchmark::RegisterBenchmark(
             (std::string("ScalarFrame/Mandelbrot/") + precisionName(precision)).c_str(),

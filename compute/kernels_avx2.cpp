@@ -17,10 +17,10 @@ bool anyLane(Int64x4 m) { return _mm256_movemask_epi8(__m256i(m)) != 0; }
 
 bool bandAvx2(int type, const BandJob<float>& job)
 {
-    return VectorKernel<float, 32>::run<3>(type, job);
+    return VectorKernel<float, 32>::run<2>(type, job);
 }
 
 bool bandAvx2(int type, const BandJob<double>& job)
 {
-    return VectorKernel<double, 32>::run<3>(type, job);
+    return VectorKernel<double, 32>::run<2>(type, job);
 }

@@ -18,10 +18,10 @@ bool anyLane(Int64x8 m) { return _mm512_test_epi64_mask(__m512i(m), __m512i(m)) 
 
 bool bandAvx512(int type, const BandJob<float>& job)
 {
-    return VectorKernel<float, 64>::run<4>(type, job);
+    return VectorKernel<float, 64>::run<3>(type, job);
 }
 
 bool bandAvx512(int type, const BandJob<double>& job)
 {
-    return VectorKernel<double, 64>::run<4>(type, job);
+    return VectorKernel<double, 64>::run<3>(type, job);
 }

@@ -17,10 +17,10 @@ bool anyLane(Int64x2 m) { return _mm_movemask_epi8(__m128i(m)) != 0; }
 
 bool bandSse2(int type, const BandJob<float>& job)
 {
-    return VectorKernel<float, 16>::run<4>(type, job);
+    return VectorKernel<float, 16>::run<2>(type, job);
 }
 
 bool bandSse2(int type, const BandJob<double>& job)
 {
-    return VectorKernel<double, 16>::run<4>(type, job);
+    return VectorKernel<double, 16>::run<2>(type, job);
 }

@@ -43,8 +43,9 @@ struct VectorKernel {
     };
 
     struct Pack {
-        V re, im;    // z
-        V pre, pim;  // the pixel point p
+        V re, im;      // z
+        V reSq, imSq;  // re * re and im * im of z, reused by the next step
+        V pre, pim;    // the pixel point p
         I active;    // -1 while the lane has neither escaped nor finished
         I count;     // steps that stayed within the bound
         std::int32_t steps;
@@ -133,9 +134,10 @@ struct VectorKernel {
     template <int Type>
     static void advance(Pack& pk, const Constants& c)
     {
-        step<Type>(pk, pk.re * pk.re, pk.im * pk.im, c);
-        const V reSq = pk.re * pk.re, imSq = pk.im * pk.im;
-        const I escaped = (reSq + imSq) > c.bound;
+        step<Type>(pk, pk.reSq, pk.imSq, c);
+        pk.reSq = pk.re * pk.re;
+        pk.imSq = pk.im * pk.im;
+        const I escaped = (pk.reSq + pk.imSq) > c.bound;
         pk.active &= ~escaped;
         pk.count -= pk.active;
         ++pk.steps;
@@ -184,6 +186,8 @@ struct VectorKernel {
             pk.re = pk.pre;
             pk.im = pk.pim;
         }
+        pk.reSq = pk.re * pk.re;
+        pk.imSq = pk.im * pk.im;
         pk.active = active;
         pk.count = I{};
         pk.steps = 0;
@@ -201,6 +205,43 @@ struct VectorKernel {
         __builtin_memcpy(values, &result, sizeof values);
         for (int l = 0; l < pk.used; ++l)
             out[pk.first + l] = static_cast<std::uint16_t>(values[l]);
+    }
+
+    // Steps every pack until one of them is done (true) or `budget` steps
+    // have passed (false; budget is then 0 or less). The packs are copied
+    // into locals indexed only by constants, so they stay in registers. The
+    // test for a finished pack runs every second step while no pack can
+    // reach maxIters in between; a pack that finished at the first of the
+    // two steps only runs one step more, its counts frozen.
+    template <int Type, int Packs>
+    static bool runUntilOneDone(Pack* packs, int& budget, const Constants& c,
+                                std::int32_t maxIters)
+    {
+        Pack p[Packs];
+        std::int32_t room = maxIters;
+#pragma GCC unroll 8
+        for (int j = 0; j < Packs; ++j) {
+            p[j] = packs[j];
+            room = maxIters - p[j].steps < room ? maxIters - p[j].steps : room;
+        }
+        bool anyDone = false;
+        while (!anyDone && budget > 0) {
+            const int n = room >= 2 ? 2 : 1;
+            for (int i = 0; i < n; ++i) {
+#pragma GCC unroll 8
+                for (int j = 0; j < Packs; ++j)
+                    advance<Type>(p[j], c);
+            }
+#pragma GCC unroll 8
+            for (int j = 0; j < Packs; ++j)
+                anyDone |= done(p[j], maxIters);
+            room -= n;
+            budget -= n;
+        }
+#pragma GCC unroll 8
+        for (int j = 0; j < Packs; ++j)
+            packs[j] = p[j];
+        return anyDone;
     }
 
     // Steps between two looks at the abandonment flag.
@@ -243,20 +284,12 @@ struct VectorKernel {
         // All packs busy: step them side by side, refill the finished ones.
         if (live == Packs) {
             for (;;) {
-                bool anyDone = false;
-#pragma GCC unroll 8
-                for (int j = 0; j < Packs; ++j)
-                    advance<Type>(packs[j], c);
-#pragma GCC unroll 8
-                for (int j = 0; j < Packs; ++j)
-                    anyDone |= done(packs[j], maxIters);
-                if (--budget == 0) {
+                if (!runUntilOneDone<Type, Packs>(packs, budget, c, maxIters)) {
                     budget = stepsBetweenStopChecks;
                     if (abandonRequested(job.abandon))
                         return false;
-                }
-                if (!anyDone)
                     continue;
+                }
                 bool exhausted = false;
                 for (int j = 0; j < live; ++j) {
                     if (!done(packs[j], maxIters))
