@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <memory>
 #include <random>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/fractal_record.h"
+#include "compute/cpu_kernels.h"
 #include "compute/cpu_threads.h"
 #include "compute/fractal_formulas.h"
 
@@ -122,7 +124,7 @@ TEST(CPUThreads, FrameEqualsPlainEvaluationWithOneWorkerAndWithAll)
 
 // With a smaller active count the other workers never take a band, and
 // the frame still completes; raising the count again brings them back.
-TEST(CPUThreads, OnlyTheActiveWorkersTakeTiles)
+TEST(CPUThreads, OnlyTheActiveWorkersTakeBands)
 {
     Pool p(2048, 64, 4);  // 2 rows a band: 32 bands
     const FractalRecord r = mandelbrot(16);
@@ -218,29 +220,38 @@ TEST(CPUThreads, StaleWakeUpComputesBandsInThePrecisionOfTheirFrame)
 // Pixels that never escape with a limit of 2e9 steps would hold a frame for
 // hours; abandoning from another thread ends it within moments, even though
 // every worker is inside its first pixel, and later frames do not start.
+// Every kernel set stops (extended precision is always scalar).
 TEST(CPUThreads, AbandonedFrameEndsPromptlyAndLaterFramesReturnAtOnce)
 {
     FractalRecord r = mandelbrot(2000000000);
     r.xMin = -0.5L; r.xMax = 0; r.yMin = -0.25L; r.yMax = 0.25L;  // inside the main cardioid
-    for (int code : {1, 2, 3}) {
-        Pool p(40, 40, 4);
-        std::chrono::steady_clock::time_point abandonedAt;
-        std::thread closer([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            abandonedAt = std::chrono::steady_clock::now();
-            p.pool->AbandonFrames();
-        });
-        EXPECT_FALSE(p.pool->RunFrame(code, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy,
-                                      r.maxIters, r.maxSizeSquared, 0))
-            << "precision " << code;
-        const auto returnedAt = std::chrono::steady_clock::now();
-        closer.join();
-        // One pixel left to run to its limit would take seconds.
-        EXPECT_LT(returnedAt - abandonedAt, std::chrono::milliseconds(1500)) << "precision " << code;
+    for (KernelSet set : supportedKernelSets()) {
+        for (int code : {1, 2, 3}) {
+            if (code == 3 && set != KernelSet::scalar)
+                continue;
+            setenv("ZENTROP_CPU_KERNELS", kernelSetName(set), 1);
+            Pool p(40, 40, 4);
+            unsetenv("ZENTROP_CPU_KERNELS");
+            ASSERT_EQ(p.pool->Kernels(), set);
+            std::chrono::steady_clock::time_point abandonedAt;
+            std::thread closer([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                abandonedAt = std::chrono::steady_clock::now();
+                p.pool->AbandonFrames();
+            });
+            EXPECT_FALSE(p.pool->RunFrame(code, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy,
+                                          r.maxIters, r.maxSizeSquared, 0))
+                << kernelSetName(set) << ", precision " << code;
+            const auto returnedAt = std::chrono::steady_clock::now();
+            closer.join();
+            // One pixel left to run to its limit would take seconds.
+            EXPECT_LT(returnedAt - abandonedAt, std::chrono::milliseconds(1500))
+                << kernelSetName(set) << ", precision " << code;
 
-        std::fill(p.image.begin(), p.image.end(), untouched);
-        EXPECT_FALSE(p.pool->RunFrame(code, -2, 2, -1.5, 1.5, 0, 0, 10, 4, 0));
-        EXPECT_EQ(p.image, std::vector<std::uint16_t>(p.image.size(), untouched));
+            std::fill(p.image.begin(), p.image.end(), untouched);
+            EXPECT_FALSE(p.pool->RunFrame(code, -2, 2, -1.5, 1.5, 0, 0, 10, 4, 0));
+            EXPECT_EQ(p.image, std::vector<std::uint16_t>(p.image.size(), untouched));
+        }
     }
     Pool finished(16, 16, 2);
     EXPECT_TRUE(finished.pool->RunFrame(2, -2, 2, -1.5, 1.5, 0, 0, 10, 4, 0));
