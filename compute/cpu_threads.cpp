@@ -142,28 +142,18 @@ CPUThreads::Frame CPUThreads::CurrentFrame()
     return frame;
 }
 
-std::int32_t CPUThreads::ClaimBand(std::uint32_t generation, std::int32_t bands)
+std::int32_t CPUThreads::TakeBands(std::uint32_t generation, std::int32_t bands, bool all,
+                                   std::int32_t& first)
 {
     std::uint64_t cursor = bandCursor.load(std::memory_order_relaxed);
     for (;;) {
-        const auto band = static_cast<std::int32_t>(cursor & bandMask);
-        if (cursor >> 32 != generation || band >= bands)
-            return -1;
-        if (bandCursor.compare_exchange_weak(cursor, cursor + 1, std::memory_order_relaxed))
-            return band;
-    }
-}
-
-std::int64_t CPUThreads::DropRemainingBands(std::uint32_t generation, std::int32_t bands)
-{
-    std::uint64_t cursor = bandCursor.load(std::memory_order_relaxed);
-    for (;;) {
-        const auto band = static_cast<std::int32_t>(cursor & bandMask);
-        if (cursor >> 32 != generation || band >= bands)
+        first = static_cast<std::int32_t>(cursor & bandMask);
+        if (cursor >> 32 != generation || first >= bands)
             return 0;
-        if (bandCursor.compare_exchange_weak(cursor, cursorAt(generation, bands),
+        const std::int32_t taken = all ? bands - first : 1;
+        if (bandCursor.compare_exchange_weak(cursor, cursor + std::uint64_t(taken),
                                              std::memory_order_relaxed))
-            return bands - band;
+            return taken;
     }
 }
 
@@ -282,8 +272,8 @@ void CPUThreads::cpuThread::workUntilNoBandsLeft()
     const std::int32_t bands = f.layout.bands;
     std::int64_t taken = 0;
     for (;;) {
-        const std::int32_t band = pool->ClaimBand(f.generation, bands);
-        if (band < 0)
+        std::int32_t band;
+        if (pool->TakeBands(f.generation, bands, false, band) == 0)
             break;
         const BandRows rows = bandAt(f.layout, band, pool->height);
         if (output) {
@@ -298,7 +288,7 @@ void CPUThreads::cpuThread::workUntilNoBandsLeft()
             return;
         ++taken;
         if (pool->abandoned)
-            taken += pool->DropRemainingBands(f.generation, bands);
+            taken += pool->TakeBands(f.generation, bands, true, band);
     }
     pool->tilesTaken[static_cast<std::size_t>(index - 1)] += taken;
     pool->tracker.TilesDone(taken);

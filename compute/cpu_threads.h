@@ -102,13 +102,12 @@ private:
 
     Frame CurrentFrame();
 
-    // The next band of frame `generation`, or -1 when that frame has none
-    // left (or is no longer the current one).
-    std::int32_t ClaimBand(std::uint32_t generation, std::int32_t bands);
-
-    // Takes every band of frame `generation` not yet handed out, for an
-    // abandoned frame; returns how many.
-    std::int64_t DropRemainingBands(std::uint32_t generation, std::int32_t bands);
+    // Takes the next band of frame `generation` (or, with `all`, every band
+    // not yet handed out, for an abandoned frame): returns how many, 0 when
+    // that frame has none left or is no longer the current one; `first` is
+    // the first band taken.
+    std::int32_t TakeBands(std::uint32_t generation, std::int32_t bands, bool all,
+                           std::int32_t& first);
 
     // False when worker `index` does not take part in the current frame: its
     // start token is handed on to a worker that does, and it sleeps until it
