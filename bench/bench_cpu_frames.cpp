@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -152,6 +154,18 @@ void countSteps(benchmark::State& state, const std::vector<std::uint16_t>& image
     state.counters["threads"] = threads;
 }
 
+double seconds(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void poolFrameOf(benchmark::State& state, KernelSet set, int type, int precision,
                  const FractalRecord& r)
 {
@@ -179,32 +193,36 @@ void cheapFrame(benchmark::State& state, KernelSet set, int precision)
     state.counters["threads"] = double(s.pool->ThreadCount());
 }
 
-// A frame of an animated zoom into the Mandelbrot set's boundary, where
-// most pixels run long: frames per second of the zoom on this machine.
+// A frame of an animated zoom into seahorse valley, where pixels average
+// over 300 steps: frames per second of the zoom on this machine.
 FractalRecord zoomRecord()
 {
     FractalRecord r = recordOf(0);
-    const long double cx = -0.743643887037151L, cy = 0.131825904205330L, half = 0.0025L;
+    const long double cx = -0.7453L, cy = 0.1127L, half = 0.01L;
     r.xMin = cx - half; r.xMax = cx + half; r.yMin = cy - half * 0.75L; r.yMax = cy + half * 0.75L;
     return r;
 }
 
+// frames/s as measured; idle_frames/s as the machine's hardware threads
+// would give if the pool had them to itself (their count over the CPU time
+// a frame takes).
 void zoomFrame(benchmark::State& state, KernelSet set)
 {
+    const double cpu0 = processCpuSeconds();
     poolFrameOf(state, set, 0, 2, zoomRecord());
+    const double cpuPerFrame = (processCpuSeconds() - cpu0) / double(state.iterations());
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()),
                                                     benchmark::Counter::kIsRate);
+    state.counters["cpu_s/frame"] = cpuPerFrame;
+    state.counters["idle_frames/s"] =
+        double(std::max(1u, std::thread::hardware_concurrency())) / cpuPerFrame;
 }
 
 // The plain scalar loop on every hardware thread: thread t computes rows
 // t, t + n, t + 2n, ... with the scalar formulas. The measure the pool is
 // compared with; the threads are started for each frame.
-void plainLoopFrame(benchmark::State& state, int type, int precision, int maxIters)
+void plainLoopOnce(int type, int precision, const FractalRecord& r, std::uint16_t* image)
 {
-    FractalRecord r = recordOf(type);
-    if (maxIters)
-        r.maxIters = maxIters;
-    std::vector<std::uint16_t> image(side * side);
     const unsigned n = std::max(1u, std::thread::hardware_concurrency());
     auto rows = [&](unsigned t) {
         setX87ForPrecision(precision);
@@ -214,24 +232,71 @@ void plainLoopFrame(benchmark::State& state, int type, int precision, int maxIte
                                             double(r.xMax), double(r.yMin), double(r.yMax),
                                             double(r.cx), double(r.cy)};
                 computeTile<double>(item, type, r.maxIters, double(r.maxSizeSquared),
-                                    double(side), double(side), image.data(), side);
+                                    double(side), double(side), image, side);
             } else {
                 const WorkItem<float> item{0, int(side), int(y), int(y) + 1, float(r.xMin),
                                            float(r.xMax), float(r.yMin), float(r.yMax),
                                            float(r.cx), float(r.cy)};
                 computeTile<float>(item, type, r.maxIters, float(r.maxSizeSquared),
-                                   float(side), float(side), image.data(), side);
+                                   float(side), float(side), image, side);
             }
         }
     };
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < n; ++t)
+        threads.emplace_back(rows, t);
+    for (auto& t : threads)
+        t.join();
+}
+
+void plainLoopFrame(benchmark::State& state, int type, int precision, int maxIters)
+{
+    FractalRecord r = recordOf(type);
+    if (maxIters)
+        r.maxIters = maxIters;
+    std::vector<std::uint16_t> image(side * side);
+    for (auto _ : state)
+        plainLoopOnce(type, precision, r, image.data());
+    countSteps(state, image, type, precision, r,
+               double(std::max(1u, std::thread::hardware_concurrency())));
+}
+
+// The pool (widest kernel set) and the plain loop on the same frame, one
+// after the other in every iteration, so that both see the same load on a
+// shared machine: their ratio is the figure to read. Also the CPU time
+// either spends per frame.
+void compareFrame(benchmark::State& state, int type, int precision)
+{
+    const FractalRecord r = recordOf(type);
+    SharedPool& s = sharedPool(supportedKernelSets().back());
+    std::vector<std::uint16_t> plain(side * side);
+    double poolTime = 0, plainTime = 0, poolCpu = 0, plainCpu = 0;
     for (auto _ : state) {
-        std::vector<std::thread> threads;
-        for (unsigned t = 0; t < n; ++t)
-            threads.emplace_back(rows, t);
-        for (auto& t : threads)
-            t.join();
+        const double cpu0 = processCpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        s.pool->RunFrame(precision, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy, r.maxIters,
+                         r.maxSizeSquared, type);
+        const double pool = seconds(t0);
+        const double cpu1 = processCpuSeconds();
+        const auto t1 = std::chrono::steady_clock::now();
+        plainLoopOnce(type, precision, r, plain.data());
+        const double loop = seconds(t1);
+        const double cpu2 = processCpuSeconds();
+        poolTime += pool;
+        plainTime += loop;
+        poolCpu += cpu1 - cpu0;
+        plainCpu += cpu2 - cpu1;
+        state.SetIterationTime(pool + loop);
     }
-    countSteps(state, image, type, precision, r, double(n));
+    if (s.image != plain)
+        state.SkipWithError("the pool and the plain loop disagree");
+    const double n = double(state.iterations());
+    state.counters["pool_ms"] = poolTime / n * 1e3;
+    state.counters["plain_ms"] = plainTime / n * 1e3;
+    state.counters["plain/pool"] = plainTime / poolTime;
+    state.counters["cpu plain/pool"] = plainCpu / poolCpu;
+    state.counters["pool_cpu_s"] = poolCpu / n;
+    state.counters["plain_cpu_s"] = plainCpu / n;
 }
 
 // The whole Mandelbrot frame as one band on the calling thread, with one
@@ -320,6 +385,15 @@ const bool registered = [] {
             add(std::string("PlainLoopFrame/") + catalogue[type].name + "/" +
                     precisionName(precision),
                 plainLoopFrame, type, precision, 0);
+    for (int type : comparedTypes)
+        for (int precision = 1; precision <= 2; ++precision)
+            benchmark::RegisterBenchmark((std::string("CompareFrame/") + catalogue[type].name +
+                                          "/" + precisionName(precision))
+                                             .c_str(),
+                                         compareFrame, type, precision)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->MinTime(2);
     for (int precision = 1; precision <= 2; ++precision) {
         for (KernelSet set : sets)
             add(std::string("CheapFrame/Pool/") + precisionName(precision) + "/" +

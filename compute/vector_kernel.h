@@ -35,6 +35,17 @@ struct VectorKernel {
 
     static V splat(T v) { return V{} + v; }
 
+    // 0, 1, 2, ... lanes - 1.
+    static V laneIndices()
+    {
+        T values[lanes];
+        for (int l = 0; l < lanes; ++l)
+            values[l] = T(l);
+        V v;
+        __builtin_memcpy(&v, values, sizeof v);
+        return v;
+    }
+
     // The constants of one band, as vectors.
     struct Constants {
         V kre, kim, bound;
@@ -159,23 +170,36 @@ struct VectorKernel {
     {
         if (cur.next >= cur.total)
             return false;
-        T xs[lanes], ys[lanes];
-        LaneInt valid[lanes];
         const std::int32_t used = cur.total - cur.next < lanes ? cur.total - cur.next : lanes;
-        for (int l = 0; l < lanes; ++l) {
-            xs[l] = T(cur.column);
-            ys[l] = T(cur.row);
-            valid[l] = l < used ? -1 : 0;
-            if (l < used && ++cur.column == cur.width) {
+        V x, y;
+        I active;
+        if (used == lanes && cur.column + lanes <= cur.width && cur.column + lanes <= (1 << 24)) {
+            // Within one row: the columns are column + 0, 1, 2, ..., all
+            // exact in T, so the sums equal the converted indices.
+            x = splat(T(cur.column)) + laneIndices();
+            y = splat(T(cur.row));
+            active = I{} - 1;
+            cur.column += lanes;
+            if (cur.column == cur.width) {
                 cur.column = 0;
                 ++cur.row;
             }
+        } else {
+            T xs[lanes], ys[lanes];
+            LaneInt valid[lanes];
+            for (int l = 0; l < lanes; ++l) {
+                xs[l] = T(cur.column);
+                ys[l] = T(cur.row);
+                valid[l] = l < used ? -1 : 0;
+                if (l < used && ++cur.column == cur.width) {
+                    cur.column = 0;
+                    ++cur.row;
+                }
+            }
+            __builtin_memcpy(&x, xs, sizeof x);
+            __builtin_memcpy(&y, ys, sizeof y);
+            __builtin_memcpy(&active, valid, sizeof active);
         }
-        V x, y;
-        I active;
-        __builtin_memcpy(&x, xs, sizeof x);
-        __builtin_memcpy(&y, ys, sizeof y);
-        __builtin_memcpy(&active, valid, sizeof active);
         // lo + (index / size) * (hi - lo), as formulas::planeCoord.
         pk.pre = splat(job.xMin) + (x / splat(job.widthT)) * (splat(job.xMax) - splat(job.xMin));
         pk.pim = splat(job.yMin) + (y / splat(job.heightT)) * (splat(job.yMax) - splat(job.yMin));
@@ -200,11 +224,11 @@ struct VectorKernel {
     // A lane still running when maxIters steps are done stores 0.
     static void store(const Pack& pk, std::uint16_t* out)
     {
+        typedef std::uint16_t Counts __attribute__((vector_size(lanes * 2)));
         const I result = pk.active ? I{} : pk.count;
-        LaneInt values[lanes];
-        __builtin_memcpy(values, &result, sizeof values);
-        for (int l = 0; l < pk.used; ++l)
-            out[pk.first + l] = static_cast<std::uint16_t>(values[l]);
+        // The low 16 bits of each count, as the scalar cast to uint16_t.
+        const Counts counts = __builtin_convertvector(result, Counts);
+        __builtin_memcpy(out + pk.first, &counts, std::size_t(pk.used) * 2);
     }
 
     // Steps every pack until one of them is done (true) or `budget` steps
