@@ -13,6 +13,7 @@ const char* const environmentName = "ZENTROP_CPU_KERNELS";
 
 bool supported(KernelSet set)
 {
+    __builtin_cpu_init();
     switch (set) {
     case KernelSet::avx512: return __builtin_cpu_supports("avx512f");
     case KernelSet::avx2: return __builtin_cpu_supports("avx2");

@@ -338,7 +338,7 @@ struct VectorKernel {
             Pack& pk = packs[j];
             while (!done(pk, maxIters)) {
                 advance<Type>(pk, c);
-                if (--budget == 0) {
+                if (--budget <= 0) {
                     budget = stepsBetweenStopChecks;
                     if (abandonRequested(job.abandon))
                         return false;

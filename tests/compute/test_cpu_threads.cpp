@@ -218,39 +218,49 @@ TEST(CPUThreads, StaleWakeUpComputesBandsInThePrecisionOfTheirFrame)
 }
 
 // Pixels that never escape with a limit of 2e9 steps would hold a frame for
-// hours; abandoning from another thread ends it within moments, even though
-// every worker is inside its first pixel, and later frames do not start.
-// Every kernel set stops (extended precision is always scalar).
+// hours; abandoning from another thread ends it within moments, and later
+// frames do not start. Every kernel set stops (extended precision is always
+// scalar): with every worker inside its first pixel, and with the one pixel
+// that never escapes left running after all others are done.
 TEST(CPUThreads, AbandonedFrameEndsPromptlyAndLaterFramesReturnAtOnce)
 {
-    FractalRecord r = mandelbrot(2000000000);
-    r.xMin = -0.5L; r.xMax = 0; r.yMin = -0.25L; r.yMax = 0.25L;  // inside the main cardioid
-    for (KernelSet set : supportedKernelSets()) {
-        for (int code : {1, 2, 3}) {
-            if (code == 3 && set != KernelSet::scalar)
-                continue;
-            setenv("ZENTROP_CPU_KERNELS", kernelSetName(set), 1);
-            Pool p(40, 40, 4);
-            unsetenv("ZENTROP_CPU_KERNELS");
-            ASSERT_EQ(p.pool->Kernels(), set);
-            std::chrono::steady_clock::time_point abandonedAt;
-            std::thread closer([&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                abandonedAt = std::chrono::steady_clock::now();
-                p.pool->AbandonFrames();
-            });
-            EXPECT_FALSE(p.pool->RunFrame(code, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy,
-                                          r.maxIters, r.maxSizeSquared, 0))
-                << kernelSetName(set) << ", precision " << code;
-            const auto returnedAt = std::chrono::steady_clock::now();
-            closer.join();
-            // One pixel left to run to its limit would take seconds.
-            EXPECT_LT(returnedAt - abandonedAt, std::chrono::milliseconds(1500))
-                << kernelSetName(set) << ", precision " << code;
+    struct Frame { const char* what; std::uint64_t w, h; long double xMin, xMax, yMin, yMax; };
+    const Frame frames[] = {
+        {"inside the main cardioid", 40, 40, -0.5L, 0, -0.25L, 0.25L},
+        // Along the real axis from 11.7 down to 0 in steps of 0.3.
+        {"only the last pixel inside", 40, 1, 11.7L, -0.3L, 0, 1},
+    };
+    for (const Frame& f : frames) {
+        FractalRecord r = mandelbrot(2000000000);
+        r.xMin = f.xMin; r.xMax = f.xMax; r.yMin = f.yMin; r.yMax = f.yMax;
+        for (KernelSet set : supportedKernelSets()) {
+            for (int code : {1, 2, 3}) {
+                if (code == 3 && set != KernelSet::scalar)
+                    continue;
+                const std::string what = std::string(f.what) + ", " + kernelSetName(set) +
+                                         ", precision " + std::to_string(code);
+                setenv("ZENTROP_CPU_KERNELS", kernelSetName(set), 1);
+                Pool p(f.w, f.h, 4);
+                unsetenv("ZENTROP_CPU_KERNELS");
+                ASSERT_EQ(p.pool->Kernels(), set);
+                std::chrono::steady_clock::time_point abandonedAt;
+                std::thread closer([&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    abandonedAt = std::chrono::steady_clock::now();
+                    p.pool->AbandonFrames();
+                });
+                EXPECT_FALSE(p.pool->RunFrame(code, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy,
+                                              r.maxIters, r.maxSizeSquared, 0))
+                    << what;
+                const auto returnedAt = std::chrono::steady_clock::now();
+                closer.join();
+                // One pixel left to run to its limit would take seconds.
+                EXPECT_LT(returnedAt - abandonedAt, std::chrono::milliseconds(1500)) << what;
 
-            std::fill(p.image.begin(), p.image.end(), untouched);
-            EXPECT_FALSE(p.pool->RunFrame(code, -2, 2, -1.5, 1.5, 0, 0, 10, 4, 0));
-            EXPECT_EQ(p.image, std::vector<std::uint16_t>(p.image.size(), untouched));
+                std::fill(p.image.begin(), p.image.end(), untouched);
+                EXPECT_FALSE(p.pool->RunFrame(code, -2, 2, -1.5, 1.5, 0, 0, 10, 4, 0));
+                EXPECT_EQ(p.image, std::vector<std::uint16_t>(p.image.size(), untouched));
+            }
         }
     }
     Pool finished(16, 16, 2);
