@@ -3,11 +3,13 @@
 // it only when complete.
 //
 // - A symbolic link is followed: the file it names is written, the link stays.
-// - The file keeps its permission bits; a new file gets 0666 less the umask.
+// - The file keeps its permission bits and owner; a new file gets 0666 less
+//   the umask. A file that is not a plain file (a device, a pipe) is refused.
 // - The temporary file, "<target>.XXXXXX.part" with an unpredictable middle,
 //   is created exclusively and never through a link.
 // - When no temporary file can be made beside the target (a folder the user
-//   may not write to), the target is written in place; the result says so.
+//   may not write to), or the new file could not get the old one's owner,
+//   the target is written in place; the result says so.
 // - A write beyond the file-size limit fails like any other write error
 //   (SIGXFSZ is ignored from the first call on).
 #pragma once

@@ -157,9 +157,15 @@ FileWriteResult writeWholeFile(const std::filesystem::path& path, const void* da
     // as it is, as an open for writing would refuse it.
     mode_t mode = 0666 & ~currentUmask();
     struct stat st;
-    if (::stat(target.c_str(), &st) == 0) {
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists) {
         if (S_ISDIR(st.st_mode)) {
             result.error = describe(target, EISDIR);
+            return result;
+        }
+        // A device or a pipe is not replaced by a plain file.
+        if (!S_ISREG(st.st_mode)) {
+            result.error = pathToUtf8(target) + ": not a plain file";
             return result;
         }
         if (::access(target.c_str(), W_OK) != 0) {
@@ -175,6 +181,14 @@ FileWriteResult writeWholeFile(const std::filesystem::path& path, const void* da
         const int why = errno;
         const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
         result.inPlaceReason = "no temporary file can be made in " + describe(folder, why);
+        return writeInPlace(target, data, size, result);
+    }
+    // The new file keeps the old one's owner; where that cannot be given to
+    // it, the old file itself is written.
+    if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        result.inPlaceReason = pathToUtf8(target) + " belongs to another user or group";
         return writeInPlace(target, data, size, result);
     }
 

@@ -86,7 +86,7 @@ protected:
 
 }  // namespace
 
-TEST_F(FileReplace, ReplacesTheFileAndKeepsItsMode)
+TEST_F(FileReplace, ReplacesTheFileAndKeepsItsModeAndOwner)
 {
     const fs::path set = dir / "set.frac";
     ASSERT_TRUE(write(set, "first version").ok);
@@ -99,6 +99,24 @@ TEST_F(FileReplace, ReplacesTheFileAndKeepsItsMode)
     EXPECT_EQ(readFile(set), "second");
     EXPECT_EQ(modeOf(set), 0600u);
     EXPECT_EQ(leftovers(), 0);
+
+    // The owner stays too (only root can save another user's file this way).
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(set.c_str(), 65534, 65534), 0);
+        ASSERT_TRUE(write(set, "third").ok);
+        struct stat st {};
+        ::stat(set.c_str(), &st);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+        EXPECT_EQ(readFile(set), "third");
+    }
+
+    // A pipe is not replaced by a plain file (nor opened, which would block).
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const platform::FileWriteResult pipe = write(dir / "pipe", "x");
+    EXPECT_FALSE(pipe.ok);
+    EXPECT_EQ(pipe.error, (dir / "pipe").string() + ": not a plain file");
+    EXPECT_FALSE(fs::is_regular_file(dir / "pipe"));
 }
 
 TEST_F(FileReplace, WritesThroughLinksToTheFileTheyName)
