@@ -15,6 +15,7 @@
 #include "app/fractal_files_format.h"
 #include "app/state.h"
 #include "platform/file_dialog.h"
+#include "support/fractal_set_file.h"
 #include "support/fractal_set_state.h"
 
 namespace {
@@ -189,11 +190,7 @@ TEST_F(FractalFileDialogs, FailedSaveKeepsTheChosenPathButNotTheTitle)
 TEST_F(FractalFileDialogs, LoadAsksForASetAndNamesItInTheTitle)
 {
     const auto path = dir / "set.frac2";
-    {
-        std::ofstream f(path, std::ios::binary);
-        const FileBytes bytes = encodeFractalSet({record("X", 7), record("Y", 8), record("Z", 9)}, 2);
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    testsupport::writeSetFile(path, {record("X", 7), record("Y", 8), record("Z", 9)});
     dialog.answer = path;
     {
         CoutCapture out;
@@ -224,11 +221,7 @@ TEST_F(FractalFileDialogs, LoadAsksForASetAndNamesItInTheTitle)
 TEST_F(FractalFileDialogs, AnAddedExtensionThatNamesAFileAsksFirst)
 {
     const auto taken = dir / "noext.FRAC";
-    {
-        std::ofstream f(taken, std::ios::binary);
-        const FileBytes bytes = encodeFractalSet({record("X", 7), record("Y", 8), record("Z", 9)}, 1);
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    testsupport::writeSetFile(taken, {record("X", 7), record("Y", 8), record("Z", 9)});
     const std::string threeRecords = [&] {
         std::ifstream in(taken, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -385,11 +378,7 @@ TEST_F(FractalFileDialogs, TheRealDialogAsksAboutTheNameWithTheAddedExtension)
         GTEST_SKIP() << "needs a display, zenity and xdotool";
     setFractalFileDialog(nullptr);
     const auto taken = dir / "noext.FRAC";
-    {
-        std::ofstream f(taken, std::ios::binary);
-        const FileBytes bytes = encodeFractalSet({record("X", 7), record("Y", 8), record("Z", 9)}, 1);
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    testsupport::writeSetFile(taken, {record("X", 7), record("Y", 8), record("Z", 9)});
     const auto size = std::filesystem::file_size(taken);
     lastSavePath = dir / "noext";
 
