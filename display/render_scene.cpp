@@ -76,7 +76,7 @@ struct Shown {
     bool drawn = false;
     std::chrono::steady_clock::time_point when{};
     Path path = Path::paletteEmulation;
-    std::uint64_t sharedTextureFrames = 0;  // interopDisplayIndex before reduction
+    std::uint64_t sharedTextureFrames = 0;  // interopDisplayIndex, reduced, of the picture
     bool selectionVisible = false;
     int selection[4] = {0, 0, 0, 0};
     std::vector<std::string> status, benchmark;
@@ -84,9 +84,11 @@ struct Shown {
 Shown shown;
 bool redrawRequested = false;
 
-// Returns whether the texture shown changed: a frame finished since the
-// last draw. The ring index is reduced and stored back in every frame.
-bool prepareSharedTexture(std::size_t& index)
+// Takes the texture to show (the ring index, reduced and stored back) and
+// keeps it from the device until OpenGL has finished reading it: once the
+// lock is released the ring may hand it back with the next frame. Returns
+// whether a frame finished since the last draw.
+bool takeSharedTexture(std::size_t& index)
 {
     if (syncMode)
         computeFrame(true);
@@ -94,17 +96,13 @@ bool prepareSharedTexture(std::size_t& index)
     const bool changed = interopDisplayIndex != shown.sharedTextureFrames;
     interopDisplayIndex %= interopTextureCount;
     index = interopDisplayIndex;
+    sharedTextureReads.beginDraw(index);
     return changed;
 }
 
+// Draws the texture taken and gives it back once OpenGL is done with it.
 void drawSharedTexturePath(std::size_t index)
 {
-    {
-        std::lock_guard<std::recursive_mutex> lock(interopMutex);
-        // Until OpenGL has finished reading it, the device must not take
-        // it: the ring may hand it back while this draw is pending.
-        sharedTextureReads.beginDraw(index);
-    }
     drawSharedTexture(textureState, index);
     glFinish();
     sharedTextureReads.endDraw(index);
@@ -153,20 +151,25 @@ bool selectionChanged()
     return !std::equal(now, now + 4, shown.selection);
 }
 
-// Expires the panels' lines (as drawing them would) and tells whether the
-// live lines differ from those drawn last.
-bool panelsChanged()
+struct PanelLines {
+    std::vector<std::string> status, benchmark;
+};
+
+// Expires the panels' lines, as drawing them would, and takes the live ones.
+// Other threads may add lines at any time: what is compared with the next
+// frame is this copy, so a line added after it is drawn in a frame of its own.
+PanelLines livePanelLines()
 {
-    bool changed = false;
+    PanelLines lines;
     if (statusOverlay) {
         statusOverlay->Expire();
-        changed = statusOverlay->Messages() != shown.status;
+        lines.status = statusOverlay->Messages();
     }
     if (benchmarkOverlay) {
         benchmarkOverlay->Expire();
-        changed = changed || benchmarkOverlay->Messages() != shown.benchmark;
+        lines.benchmark = benchmarkOverlay->Messages();
     }
-    return changed;
+    return lines;
 }
 
 // Open menus scroll their long labels and an open box blinks its caret:
@@ -176,21 +179,21 @@ bool widgetsAnimate()
     return menuBar.subMenuOpen || currentTextInput != nullptr;
 }
 
-void rememberShown(std::optional<Path> path)
+// `sharedIndex` is the ring index as reduced before the draw: a frame the
+// dispatcher finished since then is not in the picture yet.
+void rememberShown(std::optional<Path> path, std::size_t sharedIndex, PanelLines lines)
 {
     shown.drawn = true;
     shown.when = std::chrono::steady_clock::now();
     if (path)
         shown.path = *path;
-    {
-        std::lock_guard<std::recursive_mutex> lock(interopMutex);
-        shown.sharedTextureFrames = interopDisplayIndex;
-    }
+    if (path == Path::sharedTexture)
+        shown.sharedTextureFrames = sharedIndex;
     shown.selectionVisible = selectionVisible;
     const int now[4] = {selectionX0, selectionY0, selectionX1, selectionY1};
     std::copy(now, now + 4, shown.selection);
-    shown.status = statusOverlay ? statusOverlay->Messages() : std::vector<std::string>{};
-    shown.benchmark = benchmarkOverlay ? benchmarkOverlay->Messages() : std::vector<std::string>{};
+    shown.status = std::move(lines.status);
+    shown.benchmark = std::move(lines.benchmark);
 }
 
 // The menu bar, its open menus and the open dialog box. The widget pass
@@ -276,20 +279,23 @@ void renderScene()
             loadPaletteIfStale();
         bool imageChanged = false;
         switch (*path) {
-        case Path::sharedTexture: imageChanged = prepareSharedTexture(sharedIndex); break;
+        case Path::sharedTexture: imageChanged = takeSharedTexture(sharedIndex); break;
         case Path::imageTexture: imageChanged = prepareImageTexture(); break;
         case Path::paletteEmulation: imageChanged = preparePaletteEmulation(); break;
         }
         redraw = redraw || imageChanged || *path != shown.path;
     }
-    // Both always run: the panels drop their expired lines here.
-    const bool panels = panelsChanged();
-    redraw = redraw || panels || selectionChanged();
+    PanelLines lines = livePanelLines();
+    redraw = redraw || lines.status != shown.status || lines.benchmark != shown.benchmark ||
+             selectionChanged();
     // The scroll callback unregisters itself after each wheel step, so the
     // wheel moves at most one record per pass.
     glfwSetScrollCallback(mainWindow, scrollCallback);
-    if (!redraw)
+    if (!redraw) {
+        if (path == Path::sharedTexture)
+            sharedTextureReads.endDraw(sharedIndex);  // not read after all
         return;
+    }
 
     setImageView(textureState.width, textureState.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -305,5 +311,5 @@ void renderScene()
     drawMessagePanels();
 
     glfwSwapBuffers(mainWindow);
-    rememberShown(path);
+    rememberShown(path, sharedIndex, std::move(lines));
 }

@@ -1,7 +1,8 @@
 // renderScene in a real window: a finished frame shows through the VGA
 // palette on the GLSL image path and on the palette emulation, the last
 // display copy is shown again when no frame waits, a synchronous frame is
-// shown in the call that computes it, and the zoom rectangle is drawn.
+// shown in the call that computes it, the zoom rectangle is drawn, and a
+// frame that would show nothing new is not drawn at all.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -163,6 +164,13 @@ TEST_F(RenderSceneWindow, AFinishedFrameShowsThroughThePaletteAndStaysWithoutANe
         // No new frame: the display copy is drawn again.
         frame();
         EXPECT_TRUE(showsQuadrants(quadrantCounts));
+        // The texture keeps the frame: without a new one it is not loaded
+        // again, so the display copy changing behind the display's back
+        // does not reach the window.
+        std::fill_n(displayBuffer.get(), imageSide * imageSide, std::uint16_t(2));
+        requestRedraw();
+        frame();
+        EXPECT_TRUE(showsQuadrants(quadrantCounts));
         // Nothing is left enabled for what is drawn after the frame.
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_1D));
@@ -235,22 +243,23 @@ TEST_F(RenderSceneWindow, AFrameIsDrawnOnlyWhenWhatItShowsChanges)
     }
 }
 
-TEST_F(RenderSceneWindow, WithoutANewFrameTheImageTextureIsNotLoadedAgain)
+TEST_F(RenderSceneWindow, TheSharedTexturePathReleasesItsTextureToTheDeviceWhenDrawn)
 {
-    for (bool gl2 : {true, false}) {
-        if (gl2 && !textureState.shadersAvailable)
-            continue;
-        SCOPED_TRACE(gl2 ? "GLSL image path" : "palette emulation");
-        useGL2 = gl2;
-        queueFinishedFrame(quadrantCounts);
-        frame();
-        // Only a new frame may change the picture; the display copy
-        // changing behind the display's back must not reach the window.
-        std::fill_n(displayBuffer.get(), imageSide * imageSide, std::uint16_t(2));
-        requestRedraw();
-        frame();
-        EXPECT_TRUE(showsQuadrants(quadrantCounts));
+    if (!textureState.shadersAvailable)
+        GTEST_SKIP() << "no GLSL";
+    interopInUse = true;
+    {
+        // A frame finished since the last draw.
+        std::lock_guard<std::recursive_mutex> lock(interopMutex);
+        interopDisplayIndex += 1;
     }
+    frame();
+    // OpenGL has finished with it: a dispatcher frame may take either one.
+    EXPECT_FALSE(sharedTextureReads.drawing(0));
+    EXPECT_FALSE(sharedTextureReads.drawing(1));
+    interopInUse = false;
+    std::lock_guard<std::recursive_mutex> lock(interopMutex);
+    interopDisplayIndex = 1;
 }
 
 TEST_F(RenderSceneWindow, APaletteChangeIsRebuiltAndUploadedInTheSameFrame)
