@@ -23,6 +23,7 @@
 #include "display/palette_entry.h"
 #include "display/render_scene.h"
 #include "support/gl_test_window.h"
+#include "toolkit/message_overlay.h"
 
 namespace {
 
@@ -200,8 +201,12 @@ TEST_F(RenderSceneWindow, AGLSLPathDrawsWithThePaletteChosenWhileItWasOff)
 
 // Software rendering a frame costs a whole processor for a while: a still
 // window must not be drawn again and again.
+std::int64_t panelClock = 0;
+
 TEST_F(RenderSceneWindow, AFrameIsDrawnOnlyWhenWhatItShowsChanges)
 {
+    statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 1.0f, nullptr,
+                                                      [] { return panelClock; });
     queueFinishedFrame(quadrantCounts);
     frame();
     struct Case {
@@ -227,6 +232,9 @@ TEST_F(RenderSceneWindow, AFrameIsDrawnOnlyWhenWhatItShowsChanges)
         {"the rectangle hidden", [] { selectionVisible = false; }, true},
         {"the display path", [] { useGL2 = !useGL2 && textureState.shadersAvailable; }, true},
         {"a redraw asked for (window events)", [] { requestRedraw(); }, true},
+        {"a status line posted", [] { statusOverlay->AddMessage("Frame time 0.5 s"); }, true},
+        {"the line still live", [] { panelClock += 500'000'000; }, false},
+        {"the line expired", [] { panelClock += 2'000'000'000; }, true},
         {"nothing at the end", [] {}, false},
     };
     for (const Case& c : cases) {
@@ -241,6 +249,7 @@ TEST_F(RenderSceneWindow, AFrameIsDrawnOnlyWhenWhatItShowsChanges)
         const bool marker = p.r == 255 && p.g == 0 && p.b == 255;
         EXPECT_EQ(!marker, c.drawn);
     }
+    statusOverlay.reset();
 }
 
 TEST_F(RenderSceneWindow, TheSharedTexturePathReleasesItsTextureToTheDeviceWhenDrawn)
