@@ -9,7 +9,7 @@
 #include "app/fractal_info_dialog.h"
 #include "app/fractal_list.h"
 #include "app/lifecycle_callbacks.h"
-#include "app/menu_devices.h"
+#include "app/device_list.h"
 #include "compute/opencl_build.h"
 #include "app/menu_tree.h"
 #include "app/state.h"

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "app/devices_menu.h"
+#include "app/device_list.h"
+#include "app/devices_commands.h"
 #include "app/menu_commands.h"
-#include "app/menu_devices.h"
 #include "compute/opencl_devices.h"
 #include "app/state.h"
 

@@ -16,7 +16,7 @@
 #include "app/fractal_list.h"
 #include "app/input_callbacks.h"
 #include "app/lifecycle_callbacks.h"
-#include "app/menu_devices.h"
+#include "app/device_list.h"
 #include "app/menu_tree.h"
 #include "app/shutdown.h"
 #include "app/state.h"

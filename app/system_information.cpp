@@ -1,6 +1,6 @@
 #include "app/system_information.h"
 
-#include "app/menu_devices.h"
+#include "app/device_list.h"
 #include "app/state.h"
 #include "toolkit/message_overlay.h"
 #include "toolkit/text_input.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_devices.h"
+#include "app/device_list.h"
 #include "app/menu_tree.h"
 #include "app/state.h"
 #include "toolkit/glut_menu.h"

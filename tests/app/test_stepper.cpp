@@ -8,7 +8,7 @@
 
 #include "app/fractal_catalogue.h"
 #include "app/fractal_list.h"
-#include "app/menu_devices.h"
+#include "app/device_list.h"
 #include "app/state.h"
 #include "app/stepper.h"
 #include "toolkit/glut_menu.h"

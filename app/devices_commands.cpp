@@ -1,8 +1,8 @@
-#include "app/devices_menu.h"
+#include "app/devices_commands.h"
 
 #include <mutex>
 
-#include "app/menu_devices.h"
+#include "app/device_list.h"
 #include "compute/opencl_build.h"
 #include "compute/opencl_devices.h"
 #include "app/menu_tree.h"

@@ -1,4 +1,4 @@
-#include "app/menu_devices.h"
+#include "app/device_list.h"
 
 #include "app/state.h"
 

@@ -2,7 +2,7 @@
 // menus, and the System Information lines.
 #include <gtest/gtest.h>
 
-#include "app/devices_menu.h"
+#include "app/devices_commands.h"
 #include "app/system_information.h"
 #include "menu_test_fixture.h"
 #include "toolkit/text_input.h"
