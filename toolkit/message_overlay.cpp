@@ -1,17 +1,6 @@
 #include "toolkit/message_overlay.h"
 
-#include <chrono>
-
 #include "app/state.h"
-
-std::int64_t CMessageOverlay::steadyNanoseconds()
-{
-    // Steady, not wall-clock time: setting the system clock back must not
-    // keep stale lines on screen.
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 CMessageOverlay::CMessageOverlay(float x_, float y_, float timeout_, GlutMenu::CGlutMenu* owner_,
                                  Clock clock)

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/steady_clock.h"
+
 namespace GlutMenu {
 class CGlutMenu;
 }
@@ -17,7 +19,6 @@ class CMessageOverlay {
 public:
     // Nanoseconds of a clock that never goes backwards. Tests inject their own.
     using Clock = std::int64_t (*)();
-    static std::int64_t steadyNanoseconds();
 
     // Origin (x, y) of the first line's baseline in the widget space, lines
     // dropped once more whole seconds than `timeout` have passed. Records the

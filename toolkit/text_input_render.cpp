@@ -5,9 +5,9 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "app/state.h"
+#include "toolkit/steady_clock.h"
 #include "toolkit/text.h"
 #include "toolkit/text_input.h"
 #include "toolkit/utf8.h"
@@ -64,13 +64,6 @@ void caret(float cx, float top, float bottom)
     glVertex3f(cx, top, kZ);
     glVertex3f(cx, bottom, kZ);
     glEnd();
-}
-
-std::int64_t nowNanoseconds()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 // Advance of the shown characters before the caret (from `start` to the
@@ -194,7 +187,7 @@ void CTextInput::RenderFieldBody(float lh, float d)
 
 bool CTextInput::BlinkCaretVisible()
 {
-    const std::int64_t now = nowNanoseconds();
+    const std::int64_t now = steadyNanoseconds();
     if (restartBlink) {
         lastBlink = now;
         cursorVisible = true;
