@@ -7,22 +7,9 @@
 #include "toolkit/glut_menu_textbox.h"
 #include "toolkit/text.h"
 #include "toolkit/utf8.h"
+#include "toolkit/widget_quad.h"
 
 namespace GlutMenu {
-
-namespace {
-
-void quad(float x0, float y0, float x1, float y1)
-{
-    glBegin(GL_QUADS);
-    glVertex3f(x0, y0, -1.0f);
-    glVertex3f(x1, y0, -1.0f);
-    glVertex3f(x1, y1, -1.0f);
-    glVertex3f(x0, y1, -1.0f);
-    glEnd();
-}
-
-}  // namespace
 
 namespace detail {
 
@@ -62,8 +49,8 @@ void CGlutMenu::Render()
         glColor4f(backgroundColour[0], backgroundColour[1], backgroundColour[2],
                   backgroundColour[3]);
         const float left = HasParentList() ? x - padX : x;
-        quad(left, y, x + static_cast<float>(width),
-             y + static_cast<float>(height) + static_cast<float>(topOffset));
+        fillQuad(left, y, x + static_cast<float>(width),
+                 y + static_cast<float>(height) + static_cast<float>(topOffset));
 
         for (int i = 0; i < static_cast<int>(labels.size()); ++i)
             DrawItem(i);
@@ -88,14 +75,14 @@ void CGlutMenu::DrawItem(int i)
         int x2 = 0, y2 = 0;
         if (horizontal) {
             GetItemExtent(i, x2, y2, hy);
-            quad(static_cast<float>(hx), static_cast<float>(hy + static_cast<int>(padY)),
-                 static_cast<float>(x2), static_cast<float>(y2 - static_cast<int>(2.0f * padY)));
+            fillQuad(static_cast<float>(hx), static_cast<float>(hy + static_cast<int>(padY)),
+                     static_cast<float>(x2), static_cast<float>(y2 - static_cast<int>(2.0f * padY)));
         } else {
             const int top = hy - static_cast<int>(lineHeight);
             GetItemExtent(i, x2, y2, top);
             const int left = HasParentList() ? hx - static_cast<int>(padX) : hx;
-            quad(static_cast<float>(left), static_cast<float>(top), static_cast<float>(x2),
-                 static_cast<float>(y2));
+            fillQuad(static_cast<float>(left), static_cast<float>(top), static_cast<float>(x2),
+                     static_cast<float>(y2));
         }
     }
 

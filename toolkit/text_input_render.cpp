@@ -11,6 +11,7 @@
 #include "toolkit/text.h"
 #include "toolkit/text_input.h"
 #include "toolkit/utf8.h"
+#include "toolkit/widget_quad.h"
 
 namespace {
 
@@ -34,17 +35,6 @@ void backgroundQuad(float x0, float y0, float x1, float y1)
     glVertex3f(x1, y1, kZ);
     glVertex3f(x1, y0, kZ);
     glVertex3f(x0, y0, kZ);
-    glEnd();
-}
-
-// Title bar and button faces: (left, top) first.
-void faceQuad(float x0, float y0, float x1, float y1)
-{
-    glBegin(GL_QUADS);
-    glVertex3f(x0, y0, kZ);
-    glVertex3f(x1, y0, kZ);
-    glVertex3f(x1, y1, kZ);
-    glVertex3f(x0, y1, kZ);
     glEnd();
 }
 
@@ -99,7 +89,7 @@ void CTextInput::Render()
         RenderFieldBody(lh, d);
 
     opaque(textColour);
-    faceQuad(x, y, x + boxWidth, y + lh + 2.0f);
+    fillQuad(x, y, x + boxWidth, y + lh + 2.0f);
     opaque(backgroundColour);
     drawText(x, y + lh + 0.5f * d, fitText(title, boxWidth));
 
@@ -207,7 +197,7 @@ void CTextInput::RenderButton(int n)
     const float top = static_cast<float>(y0);
 
     colour(textColour);
-    faceQuad(left, top, left + buttonWidth, top + 1.5f * lineHeight);
+    fillQuad(left, top, left + buttonWidth, top + 1.5f * lineHeight);
 
     colour(backgroundColour);
     const std::string& whole = buttons[static_cast<std::size_t>(n)];
