@@ -18,46 +18,28 @@ namespace {
 // to be used there.
 bool kernelsBuiltWithoutSharing = false;
 
-void tick(CGlutMenu* menu, const std::string& label, bool on)
-{
-    if (const int item = menu->FindItem(label); item >= 0)
-        menu->SetTick(item, on);
-}
-
-void enable(CGlutMenu* menu, const std::string& label, bool on)
-{
-    if (const int item = menu->FindItem(label); item >= 0)
-        menu->SetEnabled(item, on);
-}
-
-bool sharingAvailable()
-{
-    const OpenCLDeviceRecord* device = menuDevice(clDeviceIndex);
-    return !cpuMode && useGL2 && device && device->glSharing;
-}
-
 // interopInUse from the sharing rule, shown on the sharing item.
 void applySharingRule(CGlutMenu* menu)
 {
     interopInUse = interopAvailable();
-    tick(menu, labelUseInterop, interopInUse);
-    enable(menu, labelUseInterop, sharingAvailable());
+    tickByLabel(menu, labelUseInterop, interopInUse);
+    enableByLabel(menu, labelUseInterop, sharingSelectable());
 }
 
 void chooseCpu(CGlutMenu* menu, int deviceCount)
 {
     cpuMode = true;
     interopInUse = false;
-    tick(menu, labelCPU, true);
+    tickByLabel(menu, labelCPU, true);
     for (int i = 1; i <= deviceCount; ++i)
         menu->SetTick(i, false);
-    enable(menu, labelExtendedPrecision, true);
+    enableByLabel(menu, labelExtendedPrecision, true);
     if (useExtended) {
-        tick(menu, labelExtendedPrecision, true);
-        tick(menu, labelDoublePrecision, false);
+        tickByLabel(menu, labelExtendedPrecision, true);
+        tickByLabel(menu, labelDoublePrecision, false);
     }
-    enable(menu, labelUseInterop, false);
-    tick(menu, labelUseInterop, false);
+    enableByLabel(menu, labelUseInterop, false);
+    tickByLabel(menu, labelUseInterop, false);
 }
 
 // Returns whether a kernel build is due.
@@ -68,22 +50,22 @@ bool chooseDevice(CGlutMenu* menu, int position, int deviceCount)
     const bool newDevice = index != clDeviceIndex;
     // Back on the remembered device after a build made on the CPU without
     // sharing: build again when sharing is to be used there.
-    const bool sharingMissing = !newDevice && cpuMode && kernelsBuiltWithoutSharing && useGL2 &&
-                                device->glSharing && interopAllowed;
+    const bool sharingMissing = !newDevice && cpuMode && kernelsBuiltWithoutSharing &&
+                                sharingOffered(index) && interopAllowed;
     // The kernels are marked stale before the switch, so the dispatcher never
     // runs the previous choice's kernels for the new one.
     if (newDevice || sharingMissing)
         holdKernels();
     cpuMode = false;
-    tick(menu, labelCPU, false);
-    tick(menu, labelExtendedPrecision, false);
-    enable(menu, labelExtendedPrecision, false);
-    tick(menu, labelDoublePrecision, useDouble);
+    tickByLabel(menu, labelCPU, false);
+    tickByLabel(menu, labelExtendedPrecision, false);
+    enableByLabel(menu, labelExtendedPrecision, false);
+    tickByLabel(menu, labelDoublePrecision, useDouble);
     for (int i = 1; i <= deviceCount; ++i)
         menu->SetTick(i, i == position);
     if (useDouble && !device->hasDouble) {
         useDouble = false;
-        tick(menu, labelDoublePrecision, false);
+        tickByLabel(menu, labelDoublePrecision, false);
     }
     // Double precision may have been toggled on the CPU meanwhile: the
     // device's kernel choice follows the ticked precision.
@@ -91,9 +73,9 @@ bool chooseDevice(CGlutMenu* menu, int position, int deviceCount)
     if (!newDevice)
         return sharingMissing;
     clDeviceIndex = index;
-    enable(menu, labelUseInterop, device->glSharing && useGL2);
+    enableByLabel(menu, labelUseInterop, sharingSelectable());
     interopInUse = interopAvailable();
-    tick(menu, labelUseInterop, interopInUse);
+    tickByLabel(menu, labelUseInterop, interopInUse);
     return true;
 }
 
@@ -107,20 +89,20 @@ void toggleDouble(CGlutMenu* menu)
         useDouble = !useDouble && device && device->hasDouble;
         useDoubleKernel = useDouble ? 1 : 0;
     }
-    tick(menu, labelDoublePrecision, useDouble);
+    tickByLabel(menu, labelDoublePrecision, useDouble);
 }
 
 void refresh(CGlutMenu* menu)
 {
     const int threadsItem = menu->FindItem(labelCPUThreads);
     if (cpuMode) {
-        enable(menu, labelCPUThreads, true);
+        enableByLabel(menu, labelCPUThreads, true);
         tickThreadCount(menu->GetSubMenu(threadsItem));
-        enable(menu, labelDoublePrecision, true);
+        enableByLabel(menu, labelDoublePrecision, true);
     } else if (const OpenCLDeviceRecord* device = menuDevice(clDeviceIndex)) {
-        enable(menu, labelCPUThreads, false);
-        tick(menu, labelDoublePrecision, useDouble);
-        enable(menu, labelDoublePrecision, device->hasDouble);
+        enableByLabel(menu, labelCPUThreads, false);
+        tickByLabel(menu, labelDoublePrecision, useDouble);
+        enableByLabel(menu, labelDoublePrecision, device->hasDouble);
         applySharingRule(menu);
     }
 }
@@ -138,17 +120,17 @@ bool runLabelAction(CGlutMenu* menu, const std::string& label)
     if (label == labelExtendedPrecision) {
         if (cpuMode) {
             useExtended = !useExtended;
-            tick(menu, labelExtendedPrecision, useExtended);
+            tickByLabel(menu, labelExtendedPrecision, useExtended);
         }
     } else if (label == labelSystemInformation) {
         openSystemInformation();
     } else if (label == labelSyncMode) {
         syncMode = !syncMode;
-        tick(menu, labelSyncMode, syncMode);
+        tickByLabel(menu, labelSyncMode, syncMode);
     } else if (label == labelUseShaders) {
         holdKernelsForBuild();
         useGL2 = !useGL2 && textureState.shadersAvailable;
-        tick(menu, labelUseShaders, useGL2);
+        tickByLabel(menu, labelUseShaders, useGL2);
         return true;
     } else if (label == labelUseInterop) {
         holdKernelsForBuild();
@@ -176,7 +158,7 @@ void devicesMenuCallback(int& item, CGlutMenu* menu, void*)
     const int deviceCount = static_cast<int>(menuDevices().size());
     const std::string label = menu->GetItemText(item);
 
-    tick(menu, labelCPU, cpuMode);
+    tickByLabel(menu, labelCPU, cpuMode);
     bool buildDue = false;
     if (item == 0)
         chooseCpu(menu, deviceCount);

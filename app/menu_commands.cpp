@@ -9,8 +9,8 @@
 #include "app/fractal_info_dialog.h"
 #include "app/fractal_list.h"
 #include "app/lifecycle_callbacks.h"
-#include "app/device_list.h"
 #include "compute/opencl_build.h"
+#include "compute/opencl_devices.h"
 #include "app/menu_tree.h"
 #include "app/state.h"
 #include "app/stepper.h"
@@ -173,8 +173,7 @@ void startBenchmark()
         savedCLDeviceIndex = clDeviceIndex;
         useGL2 = textureState.shadersAvailable;
         savedInteropInUse = interopInUse;
-        const OpenCLDeviceRecord* device = menuDevice(clDeviceIndex);
-        const bool sharing = useGL2 && device && device->glSharing;
+        const bool sharing = interopAvailable();
         const bool rebuild = sharing != savedInteropInUse;
         if (rebuild)
             holdKernels();

@@ -31,20 +31,6 @@ std::vector<std::string> threadLabels()
     return labels;
 }
 
-void tickByLabel(CGlutMenu* menu, const std::string& label, bool on)
-{
-    const int item = menu->FindItem(label);
-    if (item >= 0)
-        menu->SetTick(item, on);
-}
-
-void enableByLabel(CGlutMenu* menu, const std::string& label, bool on)
-{
-    const int item = menu->FindItem(label);
-    if (item >= 0)
-        menu->SetEnabled(item, on);
-}
-
 void buildDevicesMenu()
 {
     const std::vector<OpenCLDeviceRecord>& devices = menuDevices();
@@ -79,7 +65,7 @@ void buildDevicesMenu()
 
     interopInUse = interopAvailable();
     tickByLabel(menu, labelUseInterop, interopInUse);
-    enableByLabel(menu, labelUseInterop, !cpuMode && device && device->glSharing && useGL2);
+    enableByLabel(menu, labelUseInterop, sharingSelectable());
 
     tickByLabel(menu, labelSyncMode, syncMode);
     updatePrecisionTicks(menu);
@@ -125,6 +111,18 @@ void buildMenus()
     updatePaletteMenuTicks(menuBar.GetSubMenu(1));
 
     buildDevicesMenu();
+}
+
+void tickByLabel(CGlutMenu* menu, const std::string& label, bool on)
+{
+    if (const int item = menu->FindItem(label); item >= 0)
+        menu->SetTick(item, on);
+}
+
+void enableByLabel(CGlutMenu* menu, const std::string& label, bool on)
+{
+    if (const int item = menu->FindItem(label); item >= 0)
+        menu->SetEnabled(item, on);
 }
 
 void updatePaletteMenuTicks(CGlutMenu* menu)

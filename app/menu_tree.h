@@ -12,6 +12,11 @@
 // list and the window size. Sets interopInUse from the sharing test.
 void buildMenus();
 
+// Sets the tick, or the availability, of the item of `menu` labelled
+// `label`; nothing when there is no such item.
+void tickByLabel(GlutMenu::CGlutMenu* menu, const std::string& label, bool on);
+void enableByLabel(GlutMenu::CGlutMenu* menu, const std::string& label, bool on);
+
 // Ticks the palette in use (items 0-2) and "Auto-switch" (item 3). A null
 // menu is ignored.
 void updatePaletteMenuTicks(GlutMenu::CGlutMenu* paletteMenu);

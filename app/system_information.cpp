@@ -2,6 +2,7 @@
 
 #include "app/device_list.h"
 #include "app/state.h"
+#include "compute/opencl_devices.h"
 #include "toolkit/message_overlay.h"
 #include "toolkit/text_input.h"
 
@@ -21,7 +22,7 @@ std::vector<std::string> systemInformationLines()
         renderer = interopInUse ? "3.0" : "2.0";
 
     std::string sharing;
-    if (cpuMode || !device || !device->glSharing || !useGL2)
+    if (!sharingSelectable())
         sharing = "Not Available";
     else if (interopAllowed)
         sharing = "Enabled";

@@ -119,17 +119,22 @@ void listOpenCLDevices(const char* libraryName)
     enumerateCLDevices(true);
 }
 
-bool interopAvailable()
+bool sharingOffered(std::int64_t deviceIndex)
 {
-    if (cpuMode)
-        return false;
     if (!useGL2)
         return false;
-    const std::int64_t index = clDeviceIndex;
     // A device index outside the list has no sharing to offer.
-    if (index < 0 || static_cast<std::uint64_t>(index) >= openCLState.devices.size())
+    if (deviceIndex < 0 || static_cast<std::uint64_t>(deviceIndex) >= openCLState.devices.size())
         return false;
-    if (!openCLState.devices[static_cast<size_t>(index)].glSharing)
-        return false;
-    return interopAllowed;
+    return openCLState.devices[static_cast<size_t>(deviceIndex)].glSharing;
+}
+
+bool sharingSelectable()
+{
+    return !cpuMode && sharingOffered(clDeviceIndex);
+}
+
+bool interopAvailable()
+{
+    return sharingSelectable() && interopAllowed;
 }

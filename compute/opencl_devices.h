@@ -1,6 +1,8 @@
 // OpenCL device enumeration, the `--list` printout and the sharing test.
 // Main thread only, before the OpenCL thread and the dispatcher start.
 #pragma once
+#include <cstdint>
+
 #include "platform/library_probe.h"
 
 // Loads the OpenCL library (by default the platform's ICD loader); when it
@@ -17,7 +19,13 @@ void enumerateCLDevices(bool print);
 // listing. Prints nothing when no OpenCL library is installed.
 void listOpenCLDevices(const char* libraryName = platform::openCLLibraryName);
 
-// Whether OpenCL/OpenGL sharing can be used with the current settings:
-// not on the CPU, only on the GLSL path, only on a device that offers
-// cl_khr_gl_sharing, and only while sharing is allowed.
+// The one rule for OpenCL/OpenGL sharing, in three steps.
+// Offered: the GLSL path is on and the device at `deviceIndex` offers
+// cl_khr_gl_sharing (false for an index outside the device list, -1 too);
+// the CPU choice and the allowance are not asked.
+bool sharingOffered(std::int64_t deviceIndex);
+// Selectable: not on the CPU, and offered by the chosen device. The
+// "Use OpenGL/OpenCL interop" item is available exactly then.
+bool sharingSelectable();
+// Available, so used: selectable, and sharing is allowed.
 bool interopAvailable();
