@@ -41,23 +41,10 @@ std::uint16_t pixel(int type, const FractalRecord& r, int x, int y, std::uint64_
     const cpuComplex<T> k{item.cx, item.cy};
     const T bound = static_cast<T>(r.maxSizeSquared);
     const int n = r.maxIters;
-    switch (type) {
-    case 0: return formulas::count<0>(p, k, n, bound);
-    case 1: return formulas::count<1>(p, k, n, bound);
-    case 2: return formulas::count<2>(p, k, n, bound);
-    case 3: return formulas::count<3>(p, k, n, bound);
-    case 4: return formulas::count<4>(p, k, n, bound);
-    case 5: return formulas::count<5>(p, k, n, bound);
-    case 6: return formulas::count<6>(p, k, n, bound);
-    case 7: return formulas::count<7>(p, k, n, bound);
-    case 8: return formulas::count<8>(p, k, n, bound);
-    case 9: return formulas::count<9>(p, k, n, bound);
-    case 10: return formulas::count<10>(p, k, n, bound);
-    case 11: return formulas::count<11>(p, k, n, bound);
-    case 12: return formulas::count<12>(p, k, n, bound);
-    case 13: return formulas::count<13>(p, k, n, bound);
-    default: return 0;
-    }
+    return formulas::withType(
+        type,
+        [&](auto t) { return formulas::count<decltype(t)::value>(p, k, n, bound); },
+        [] { return std::uint16_t{0}; });
 }
 
 template <typename T>

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "compute/cpu_complex.h"
 
@@ -188,6 +189,31 @@ inline std::uint16_t countUnlessAbandoned(cpuComplex<T> p, cpuComplex<T> k, int 
             return 0;
     }
     return 0;
+}
+
+// Calls `body` with std::integral_constant<int, Type> for a type 0..13, so
+// each type runs its own instantiation of a loop, and `unknown()` for any
+// other type. Both must give the same result type.
+template <typename Body, typename Unknown>
+inline auto withType(int type, Body&& body, Unknown&& unknown)
+{
+    switch (type) {
+    case 0: return body(std::integral_constant<int, 0>{});
+    case 1: return body(std::integral_constant<int, 1>{});
+    case 2: return body(std::integral_constant<int, 2>{});
+    case 3: return body(std::integral_constant<int, 3>{});
+    case 4: return body(std::integral_constant<int, 4>{});
+    case 5: return body(std::integral_constant<int, 5>{});
+    case 6: return body(std::integral_constant<int, 6>{});
+    case 7: return body(std::integral_constant<int, 7>{});
+    case 8: return body(std::integral_constant<int, 8>{});
+    case 9: return body(std::integral_constant<int, 9>{});
+    case 10: return body(std::integral_constant<int, 10>{});
+    case 11: return body(std::integral_constant<int, 11>{});
+    case 12: return body(std::integral_constant<int, 12>{});
+    case 13: return body(std::integral_constant<int, 13>{});
+    default: return unknown();
+    }
 }
 
 }  // namespace formulas

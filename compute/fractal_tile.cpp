@@ -46,23 +46,16 @@ bool computeTile(const WorkItem<T>& item, int type, int maxIters, T maxSizeSquar
                  T height, std::uint16_t* out, std::uint64_t stride,
                  const std::atomic<bool>* abandon)
 {
-    switch (type) {
-    case 0: return tileLoop<0>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
-    case 1: return tileLoop<1>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
-    case 2: return tileLoop<2>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
-    case 3: return tileLoop<3>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
-    case 4: return tileLoop<4>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
-    case 5: return tileLoop<5>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
-    case 6: return tileLoop<6>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
-    case 7: return tileLoop<7>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
-    case 8: return tileLoop<8>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
-    case 9: return tileLoop<9>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
-    case 10: return tileLoop<10>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
-    case 11: return tileLoop<11>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
-    case 12: return tileLoop<12>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
-    case 13: return tileLoop<13>(item, maxIters, maxSizeSquared, width, height, out, stride, abandon);
-    default: zeroTile(item, out, stride); return true;
-    }
+    return formulas::withType(
+        type,
+        [&](auto t) {
+            return tileLoop<decltype(t)::value>(item, maxIters, maxSizeSquared, width, height, out,
+                                                stride, abandon);
+        },
+        [&] {
+            zeroTile(item, out, stride);
+            return true;
+        });
 }
 
 template bool computeTile<float>(const WorkItem<float>&, int, int, float, float, float,
