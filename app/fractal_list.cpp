@@ -110,6 +110,13 @@ void addBuiltInFractal(int type, int key)
     queueFractal(record);
 }
 
+bool canStepFractal(int direction)
+{
+    std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
+    const int last = static_cast<int>(fractalList.size()) - 1;
+    return (direction == -1 && currentFractal > 0) || (direction == 1 && currentFractal < last);
+}
+
 bool hasCurrentFractal()
 {
     std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
@@ -130,15 +137,11 @@ bool stepFractal(int direction, bool apply)
     if (!hasCurrentFractal())
         return false;
 
-    const int before = currentFractal;
-    const int last = static_cast<int>(fractalList.size()) - 1;
-    if (direction == -1 && currentFractal > 0)
-        currentFractal -= 1;
-    else if (direction == 1 && currentFractal < last)
-        currentFractal += 1;
-
-    if (direction != 0 && currentFractal == before)
-        return false;
+    if (direction != 0) {
+        if (!canStepFractal(direction))
+            return false;
+        currentFractal += direction;
+    }
 
     const FractalRecord& record = fractalList[static_cast<std::size_t>(currentFractal)];
     if (direction == 0 || apply)

@@ -36,6 +36,10 @@ void addBuiltInFractal(int type, int key);
 // or +1, or the list has no current record.
 bool stepFractal(int direction, bool apply);
 
+// Whether stepFractal(direction, ...) would move the index: -1 with a record
+// before the current one, +1 with one after it.
+bool canStepFractal(int direction);
+
 // True when currentFractal indexes a record of fractalList. A file that
 // yields no record leaves the list empty. Hold fractalListMutex.
 bool hasCurrentFractal();

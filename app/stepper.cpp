@@ -163,19 +163,13 @@ void benchmarkEnd()
     leaveBenchmark();
 }
 
-bool canMove(int direction)
-{
-    const int last = static_cast<int>(fractalList.size()) - 1;
-    return (direction == 1 && currentFractal < last) || (direction == -1 && currentFractal > 0);
-}
-
 void cyclingStep()
 {
     std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
     savedFractalIndex = currentFractal;
     // At the end of a benchmark the report is made before any further
     // frame is requested, so no frame after the last record is counted.
-    if (benchmarkMode && !canMove(stepDirection))
+    if (benchmarkMode && !canStepFractal(stepDirection))
         benchmarkEnd();
     if (!stepFractal(stepDirection, false)) {
         if (benchmarkMode)
