@@ -28,8 +28,7 @@ struct Row {
     long double FractalRecord::*real;  // for Kind::real
 };
 
-// The rows in dialog order. Their labels are the program-wide dialog labels,
-// which are listed with the two Y bounds before the two X maxima.
+// The rows in dialog order, which is the order of the program-wide labels.
 const std::vector<Row>& rows()
 {
     static const std::vector<Row> table = {
@@ -37,8 +36,8 @@ const std::vector<Row>& rows()
         {fractalInfoLabels[1], Kind::iterations, nullptr},
         {fractalInfoLabels[2], Kind::real, &FractalRecord::maxSizeSquared},
         {fractalInfoLabels[3], Kind::real, &FractalRecord::xMin},
-        {fractalInfoLabels[5], Kind::real, &FractalRecord::xMax},
-        {fractalInfoLabels[4], Kind::real, &FractalRecord::yMin},
+        {fractalInfoLabels[4], Kind::real, &FractalRecord::xMax},
+        {fractalInfoLabels[5], Kind::real, &FractalRecord::yMin},
         {fractalInfoLabels[6], Kind::real, &FractalRecord::yMax},
         {fractalInfoLabels[7], Kind::real, &FractalRecord::cx},
         {fractalInfoLabels[8], Kind::real, &FractalRecord::cy},

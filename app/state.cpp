@@ -134,8 +134,8 @@ std::unique_ptr<std::uint16_t[]> livePalette;
 
 // 19. Labels of the "Fractal information" dialog.
 const std::vector<std::string> fractalInfoLabels = {
-    "Name", "Maximum iterations", "Maximum size squared", "Minimum X", "Minimum Y",
-    "Maximum X", "Maximum Y", "Cx", "Cy"};
+    "Name", "Maximum iterations", "Maximum size squared", "Minimum X", "Maximum X",
+    "Minimum Y", "Maximum Y", "Cx", "Cy"};
 
 // ---- Values with constant initializers --------------------------------
 std::uint64_t imageWidth = 2048;
