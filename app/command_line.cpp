@@ -3,9 +3,9 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <system_error>
@@ -65,21 +65,9 @@ const char* valueAfter(const char* arg, const char* option)
 
 int readLeadingInt(const char* text)
 {
-    while (std::isspace(static_cast<unsigned char>(*text)))
-        ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-')
-        negative = *text++ == '-';
-    // Saturates instead of overflowing on absurdly long numbers.
-    std::int64_t value = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text) {
-        value = value * 10 + (*text - '0');
-        if (value > std::int64_t(INT_MAX) + 1)
-            value = std::int64_t(INT_MAX) + 1;
-    }
-    if (negative)
-        return static_cast<int>(-value);
-    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+    // strtol saturates at the long range; the clamp narrows that to int.
+    const long value = std::strtol(text, nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 
 std::optional<int> parseArguments(int argc, char** argv, bool* precisionForced,
