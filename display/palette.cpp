@@ -10,42 +10,19 @@
 
 namespace {
 
-// Park-Miller minimal standard generator, x' = 16807 x mod (2^31 - 1),
-// evaluated with Schrage's method so it never overflows 32 bits.
-class MinimalStandard {
-public:
-    static constexpr std::uint32_t modulus = 2147483647;
-
-    explicit MinimalStandard(std::uint32_t seed) : x(seed % modulus)
-    {
-        if (x == 0)
-            x = 1;
-    }
-
-    std::uint32_t next()
-    {
-        constexpr std::int64_t a = 16807, q = 127773, r = 2836;
-        const std::int64_t hi = x / q, lo = x % q;
-        std::int64_t t = a * lo - r * hi;
-        if (t < 0)
-            t += modulus;
-        x = static_cast<std::uint32_t>(t);
-        return x;
-    }
-
-    // Uniform in [0, 1) from two outputs, first the low part, then the high.
-    double uniform()
-    {
-        constexpr double range = 2147483646.0;  // outputs run 1 .. 2^31 - 2
-        const double a = static_cast<double>(next() - 1);
-        const double b = static_cast<double>(next() - 1);
-        const double u = (a + b * range) / (range * range);
-        return u < 1.0 ? u : std::nextafter(1.0, 0.0);
-    }
-
-private:
-    std::uint32_t x;
-};
+// Uniform in [0, 1) from two outputs of the Park-Miller minimal standard
+// generator (std::minstd_rand0, x' = 16807 x mod (2^31 - 1), which the
+// standard defines exactly), first the low part, then the high. Written out
+// rather than taken from a std distribution, whose values differ between
+// standard libraries: a palette must look the same everywhere.
+double uniform(std::minstd_rand0& generator)
+{
+    constexpr double range = 2147483646.0;  // outputs run 1 .. 2^31 - 2
+    const double a = static_cast<double>(generator() - 1);
+    const double b = static_cast<double>(generator() - 1);
+    const double u = (a + b * range) / (range * range);
+    return u < 1.0 ? u : std::nextafter(1.0, 0.0);
+}
 
 void buildVga()
 {
@@ -90,10 +67,11 @@ void buildRandom(std::uint32_t randomValue)
     std::uint16_t* table = paletteBuild.get();
     builtPalette = table;
     setPaletteEntry(table, 1023, {});
-    MinimalStandard generator(randomValue);
+    // The seed is taken modulo 2^31 - 1, and 0 becomes 1.
+    std::minstd_rand0 generator(randomValue);
     for (int g = 0; g < 63; ++g) {
         for (int i = 4 * g; i < 4 * g + 4; ++i) {
-            const double u = generator.uniform();
+            const double u = uniform(generator);
             const auto v = static_cast<std::uint16_t>((u * 0.95 + 0.05) * 65536.0);
             switch (g % 3) {
             case 0: setPaletteEntry(table, i, {0, v, 0}); break;
