@@ -1,8 +1,9 @@
 // The vector kernels of the CPU formulas, written once over GCC vector types
 // and compiled once per instruction set (kernels_sse2.cpp, kernels_avx2.cpp,
-// kernels_avx512.cpp). Include only from those files, after declaring
+// kernels_avx512.cpp). Include only from those files. A file that uses
+// LaneMasks declares
 //   bool anyLane(<int32 lanes>), bool anyLane(<int64 lanes>)
-// for the file's vector width. Everything here has internal linkage, so code
+// for its vector width first. Everything here has internal linkage, so code
 // built for a wide instruction set never stands in for code of a narrow one.
 //
 // Each lane is one pixel. Every lane performs exactly the operations of the
@@ -27,11 +28,49 @@ template <>
 struct LaneIntOf<double> { using type = std::int64_t; };
 
 template <typename T, int Bytes>
-struct VectorKernel {
+struct VectorTypes {
     static constexpr int lanes = Bytes / int(sizeof(T));
     using LaneInt = typename LaneIntOf<T>::type;
     typedef T V __attribute__((vector_size(Bytes)));
     typedef LaneInt I __attribute__((vector_size(Bytes)));
+};
+
+// Which lanes are still running, kept as a vector of lane masks (-1 or 0).
+template <typename T, int Bytes>
+struct LaneMasks {
+    using V = typename VectorTypes<T, Bytes>::V;
+    using I = typename VectorTypes<T, Bytes>::I;
+    using Active = I;
+
+    // Lanes 0 .. used - 1.
+    static Active firstLanes(int used)
+    {
+        typename VectorTypes<T, Bytes>::LaneInt index[VectorTypes<T, Bytes>::lanes];
+        for (int l = 0; l < VectorTypes<T, Bytes>::lanes; ++l)
+            index[l] = l;
+        I v;
+        __builtin_memcpy(&v, index, sizeof v);
+        return v < (I{} + used);
+    }
+    // After a step: lanes whose |z|^2 exceeds the bound stop (NaN compares
+    // false, so it does not); the count of every lane still running grows.
+    static void escapeTest(V magnitude, V bound, Active& active, I& count)
+    {
+        active &= ~(magnitude > bound);
+        count -= active;
+    }
+    static bool any(Active active) { return anyLane(active); }
+    // A lane still running stores 0.
+    static I result(Active active, I count) { return active ? I{} : count; }
+};
+
+template <typename T, int Bytes, typename Masks = LaneMasks<T, Bytes>>
+struct VectorKernel {
+    static constexpr int lanes = VectorTypes<T, Bytes>::lanes;
+    using LaneInt = typename VectorTypes<T, Bytes>::LaneInt;
+    using V = typename VectorTypes<T, Bytes>::V;
+    using I = typename VectorTypes<T, Bytes>::I;
+    using Active = typename Masks::Active;
 
     static V splat(T v) { return V{} + v; }
 
@@ -57,7 +96,7 @@ struct VectorKernel {
         V re, im;      // z
         V reSq, imSq;  // re * re and im * im of z, reused by the next step
         V pre, pim;    // the pixel point p
-        I active;    // -1 while the lane has neither escaped nor finished
+        Active active;  // lanes that have neither escaped nor finished
         I count;     // steps that stayed within the bound
         std::int32_t steps;
         std::int32_t first;  // index of lane 0's pixel in the band
@@ -148,15 +187,13 @@ struct VectorKernel {
         step<Type>(pk, pk.reSq, pk.imSq, c);
         pk.reSq = pk.re * pk.re;
         pk.imSq = pk.im * pk.im;
-        const I escaped = (pk.reSq + pk.imSq) > c.bound;
-        pk.active &= ~escaped;
-        pk.count -= pk.active;
+        Masks::escapeTest(pk.reSq + pk.imSq, c.bound, pk.active, pk.count);
         ++pk.steps;
     }
 
     static bool done(const Pack& pk, std::int32_t maxIters)
     {
-        return pk.steps == maxIters || !anyLane(pk.active);
+        return pk.steps == maxIters || !Masks::any(pk.active);
     }
 
     // Pixels of the band in order, handed to packs `lanes` at a time.
@@ -172,13 +209,11 @@ struct VectorKernel {
             return false;
         const std::int32_t used = cur.total - cur.next < lanes ? cur.total - cur.next : lanes;
         V x, y;
-        I active;
         if (used == lanes && cur.column + lanes <= cur.width && cur.column + lanes <= (1 << 24)) {
             // Within one row: the columns are column + 0, 1, 2, ..., all
             // exact in T, so the sums equal the converted indices.
             x = splat(T(cur.column)) + laneIndices();
             y = splat(T(cur.row));
-            active = I{} - 1;
             cur.column += lanes;
             if (cur.column == cur.width) {
                 cur.column = 0;
@@ -186,11 +221,9 @@ struct VectorKernel {
             }
         } else {
             T xs[lanes], ys[lanes];
-            LaneInt valid[lanes];
             for (int l = 0; l < lanes; ++l) {
                 xs[l] = T(cur.column);
                 ys[l] = T(cur.row);
-                valid[l] = l < used ? -1 : 0;
                 if (l < used && ++cur.column == cur.width) {
                     cur.column = 0;
                     ++cur.row;
@@ -198,7 +231,6 @@ struct VectorKernel {
             }
             __builtin_memcpy(&x, xs, sizeof x);
             __builtin_memcpy(&y, ys, sizeof y);
-            __builtin_memcpy(&active, valid, sizeof active);
         }
         // lo + (index / size) * (hi - lo), as formulas::planeCoord.
         pk.pre = splat(job.xMin) + (x / splat(job.widthT)) * (splat(job.xMax) - splat(job.xMin));
@@ -212,7 +244,7 @@ struct VectorKernel {
         }
         pk.reSq = pk.re * pk.re;
         pk.imSq = pk.im * pk.im;
-        pk.active = active;
+        pk.active = Masks::firstLanes(used);
         pk.count = I{};
         pk.steps = 0;
         pk.first = cur.next;
@@ -225,51 +257,80 @@ struct VectorKernel {
     static void store(const Pack& pk, std::uint16_t* out)
     {
         typedef std::uint16_t Counts __attribute__((vector_size(lanes * 2)));
-        const I result = pk.active ? I{} : pk.count;
+        const I result = Masks::result(pk.active, pk.count);
         // The low 16 bits of each count, as the scalar cast to uint16_t.
         const Counts counts = __builtin_convertvector(result, Counts);
         __builtin_memcpy(out + pk.first, &counts, std::size_t(pk.used) * 2);
     }
 
-    // Steps every pack until one of them is done (true) or `budget` steps
-    // have passed (false; budget is then 0 or less). The packs are copied
-    // into locals indexed only by constants, so they stay in registers. The
-    // test for a finished pack runs every second step while no pack can
-    // reach maxIters in between; a pack that finished at the first of the
-    // two steps only runs one step more, its counts frozen.
-    template <int Type, int Packs>
-    static bool runUntilOneDone(Pack* packs, int& budget, const Constants& c,
-                                std::int32_t maxIters)
-    {
-        Pack p[Packs];
-        std::int32_t room = maxIters;
-#pragma GCC unroll 8
-        for (int j = 0; j < Packs; ++j) {
-            p[j] = packs[j];
-            room = maxIters - p[j].steps < room ? maxIters - p[j].steps : room;
-        }
-        bool anyDone = false;
-        while (!anyDone && budget > 0) {
-            const int n = room >= 2 ? 2 : 1;
-            for (int i = 0; i < n; ++i) {
-#pragma GCC unroll 8
-                for (int j = 0; j < Packs; ++j)
-                    advance<Type>(p[j], c);
-            }
-#pragma GCC unroll 8
-            for (int j = 0; j < Packs; ++j)
-                anyDone |= done(p[j], maxIters);
-            room -= n;
-            budget -= n;
-        }
-#pragma GCC unroll 8
-        for (int j = 0; j < Packs; ++j)
-            packs[j] = p[j];
-        return anyDone;
-    }
-
     // Steps between two looks at the abandonment flag.
     static constexpr int stepsBetweenStopChecks = 4096;
+
+    // Runs all packs side by side, storing and refilling each as it
+    // finishes, until the band has no pixels left to hand out; the packs
+    // still running then go to `rest` (their number is returned). The packs
+    // live in a local array indexed only by constants, so they stay in
+    // registers. Finished packs are looked for every second step while no
+    // pack can reach maxIters in between; a pack that finished at the first
+    // of the two steps only runs one step more, its counts frozen. -1 when
+    // the band was abandoned.
+    template <int Type, int Packs>
+    static int runSideBySide(Pack (&rest)[Packs], Cursor& cur, const BandJob<T>& job,
+                             std::uint16_t* out, const Constants& c, int& budget)
+    {
+        const std::int32_t maxIters = job.maxIters;
+        Pack p[Packs];
+        int loaded = 0;
+#pragma GCC unroll 8
+        for (int j = 0; j < Packs; ++j)
+            loaded += load<Type>(p[j], cur, job) ? 1 : 0;
+        if (loaded == Packs) {
+            for (;;) {
+                std::int32_t room = maxIters;
+#pragma GCC unroll 8
+                for (int j = 0; j < Packs; ++j)
+                    room = maxIters - p[j].steps < room ? maxIters - p[j].steps : room;
+                bool anyDone = false;
+                while (!anyDone) {
+                    if (budget <= 0) {
+                        budget = stepsBetweenStopChecks;
+                        if (abandonRequested(job.abandon))
+                            return -1;
+                    }
+                    const int n = room >= 2 ? 2 : 1;
+                    for (int i = 0; i < n; ++i) {
+#pragma GCC unroll 8
+                        for (int j = 0; j < Packs; ++j)
+                            advance<Type>(p[j], c);
+                    }
+#pragma GCC unroll 8
+                    for (int j = 0; j < Packs; ++j)
+                        anyDone |= done(p[j], maxIters);
+                    room -= n;
+                    budget -= n;
+                }
+                bool exhausted = false;
+#pragma GCC unroll 8
+                for (int j = 0; j < Packs; ++j) {
+                    if (done(p[j], maxIters)) {
+                        store(p[j], out);
+                        if (!load<Type>(p[j], cur, job)) {
+                            exhausted = true;
+                            p[j].used = 0;  // holds no pixel any more
+                        }
+                    }
+                }
+                if (exhausted)
+                    break;
+            }
+        }
+        int live = 0;
+#pragma GCC unroll 8
+        for (int j = 0; j < Packs; ++j)
+            if (j < loaded && p[j].used > 0)
+                rest[live++] = p[j];
+        return live;
+    }
 
     template <int Type, int Packs>
     static bool band(const BandJob<T>& job)
@@ -300,42 +361,14 @@ struct VectorKernel {
         c.c48 = splat(T(48));
         const std::int32_t maxIters = job.maxIters;
 
-        Pack packs[Packs];
-        int live = 0;
-        while (live < Packs && load<Type>(packs[live], cur, job))
-            ++live;
         int budget = stepsBetweenStopChecks;
-        // All packs busy: step them side by side, refill the finished ones.
-        if (live == Packs) {
-            for (;;) {
-                if (!runUntilOneDone<Type, Packs>(packs, budget, c, maxIters)) {
-                    budget = stepsBetweenStopChecks;
-                    if (abandonRequested(job.abandon))
-                        return false;
-                    continue;
-                }
-                bool exhausted = false;
-                for (int j = 0; j < live; ++j) {
-                    if (!done(packs[j], maxIters))
-                        continue;
-                    store(packs[j], out);
-                    if (!load<Type>(packs[j], cur, job)) {
-                        // Out of pixels: keep the packs still running.
-                        exhausted = true;
-                        packs[j] = packs[live - 1];
-                        --live;
-                        --j;
-                        if (live == 0)
-                            break;
-                    }
-                }
-                if (exhausted)
-                    break;
-            }
-        }
+        Pack rest[Packs];
+        const int live = runSideBySide<Type, Packs>(rest, cur, job, out, c, budget);
+        if (live < 0)
+            return false;
         // The last packs, one at a time.
         for (int j = 0; j < live; ++j) {
-            Pack& pk = packs[j];
+            Pack& pk = rest[j];
             while (!done(pk, maxIters)) {
                 advance<Type>(pk, c);
                 if (--budget <= 0) {
