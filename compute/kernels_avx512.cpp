@@ -57,10 +57,10 @@ struct DoubleMasks {
 
 bool bandAvx512(int type, const BandJob<float>& job)
 {
-    return VectorKernel<float, 64, FloatMasks>::run<3>(type, job);
+    return VectorKernel<float, 64, FloatMasks>::run<4>(type, job);
 }
 
 bool bandAvx512(int type, const BandJob<double>& job)
 {
-    return VectorKernel<double, 64, DoubleMasks>::run<3>(type, job);
+    return VectorKernel<double, 64, DoubleMasks>::run<4>(type, job);
 }
