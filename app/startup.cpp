@@ -69,14 +69,10 @@ void requestTenBitHints(bool tenBit)
 
 void loadShaderEntryPointsIfPresent(bool& shadersAvailable)
 {
-    static const char* const required[] = {"GL_ARB_shader_objects", "GL_ARB_fragment_shader",
-                                           "GL_ARB_vertex_shader", "GL_ARB_shading_language_100"};
-    for (const char* name : required) {
-        if (!isExtensionSupported(name)) {
-            std::cout << "OpenGL Shading Language extensions not available" << std::endl;
-            shadersAvailable = false;
-            return;
-        }
+    if (!shaderExtensionsSupported()) {
+        std::cout << "OpenGL Shading Language extensions not available" << std::endl;
+        shadersAvailable = false;
+        return;
     }
     zgl::loadShaderEntryPoints();
     shadersAvailable = true;

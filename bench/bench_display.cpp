@@ -55,10 +55,7 @@ struct DisplaySetup {
         if (!window)
             return;
         glfwMakeContextCurrent(window);
-        bool shaders = true;
-        for (const char* name : {"GL_ARB_shader_objects", "GL_ARB_fragment_shader",
-                                 "GL_ARB_vertex_shader", "GL_ARB_shading_language_100"})
-            shaders = shaders && isExtensionSupported(name);
+        const bool shaders = shaderExtensionsSupported();
         if (shaders)
             zgl::loadShaderEntryPoints();
         hosts.resize(2);

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 #include <cstring>
+#include <initializer_list>
 
 bool extensionListed(const char* extensions, const char* name)
 {
@@ -27,4 +28,13 @@ bool isExtensionSupported(const char* name)
     if (!name || !*name || std::strchr(name, ' '))
         return false;
     return extensionListed(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
+}
+
+bool shaderExtensionsSupported()
+{
+    for (const char* name : {"GL_ARB_shader_objects", "GL_ARB_fragment_shader",
+                             "GL_ARB_vertex_shader", "GL_ARB_shading_language_100"})
+        if (!isExtensionSupported(name))
+            return false;
+    return true;
 }

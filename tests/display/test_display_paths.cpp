@@ -27,15 +27,6 @@ namespace {
 constexpr std::size_t side = 256;
 constexpr std::size_t pixels = side * side;
 
-bool shaderExtensionsPresent()
-{
-    for (const char* name : {"GL_ARB_shader_objects", "GL_ARB_fragment_shader",
-                             "GL_ARB_vertex_shader", "GL_ARB_shading_language_100"})
-        if (!isExtensionSupported(name))
-            return false;
-    return true;
-}
-
 // Entry n gets a colour no other entry has, exact in 8 bits per channel.
 struct Rgb8 {
     unsigned char r, g, b;
@@ -53,7 +44,7 @@ protected:
     {
         if (!window.ok())
             GTEST_SKIP() << "no window";
-        shaders = shaderExtensionsPresent();
+        shaders = shaderExtensionsSupported();
         if (shaders)
             zgl::loadShaderEntryPoints();
         for (unsigned n = 0; n < 1024; ++n) {

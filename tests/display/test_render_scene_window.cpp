@@ -55,10 +55,7 @@ protected:
         if (!window->ok())
             return;
         mainWindow = window->window();
-        bool shaders = true;
-        for (const char* name : {"GL_ARB_shader_objects", "GL_ARB_fragment_shader",
-                                 "GL_ARB_vertex_shader", "GL_ARB_shading_language_100"})
-            shaders = shaders && isExtensionSupported(name);
+        const bool shaders = shaderExtensionsSupported();
         if (shaders)
             zgl::loadShaderEntryPoints();
         paletteBuild = std::make_unique<std::uint16_t[]>(paletteValueCount);

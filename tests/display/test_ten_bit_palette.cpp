@@ -82,9 +82,7 @@ TEST(TenBitPaletteChild, DrawsEveryEntryAtTenBits)
     ASSERT_EQ(bits[0], 10);
     ASSERT_EQ(bits[1], 10);
     ASSERT_EQ(bits[2], 10);
-    for (const char* name : {"GL_ARB_shader_objects", "GL_ARB_fragment_shader",
-                             "GL_ARB_vertex_shader", "GL_ARB_shading_language_100"})
-        ASSERT_TRUE(isExtensionSupported(name)) << name;
+    ASSERT_TRUE(shaderExtensionsSupported());
     zgl::loadShaderEntryPoints();
 
     // Counts 0..1023, in the image and in the red channel of shared texture 0.
