@@ -84,6 +84,15 @@ void enumeratePlatform(const platform::OpenCLApi& cl, cl_platform_id platformId,
     std::cout << std::endl;
 }
 
+void loadAndEnumerate(const char* libraryName, bool print)
+{
+    const platform::OpenCLApi* api = platform::loadOpenCL(libraryName);
+    if (!api)
+        return;
+    openCLState.api = api;
+    enumerateCLDevices(print);
+}
+
 }  // namespace
 
 void enumerateCLDevices(bool print)
@@ -103,20 +112,12 @@ void enumerateCLDevices(bool print)
 
 void probeOpenCL(const char* libraryName)
 {
-    const platform::OpenCLApi* api = platform::loadOpenCL(libraryName);
-    if (!api)
-        return;
-    openCLState.api = api;
-    enumerateCLDevices(false);
+    loadAndEnumerate(libraryName, false);
 }
 
 void listOpenCLDevices(const char* libraryName)
 {
-    const platform::OpenCLApi* api = platform::loadOpenCL(libraryName);
-    if (!api)
-        return;
-    openCLState.api = api;
-    enumerateCLDevices(true);
+    loadAndEnumerate(libraryName, true);
 }
 
 bool sharingOffered(std::int64_t deviceIndex)
