@@ -4,6 +4,19 @@
 
 #include "app/state.h"
 
+namespace {
+
+IterationBuffer takeOldest(std::deque<IterationBuffer>& queue)
+{
+    if (queue.empty())
+        return nullptr;
+    IterationBuffer buffer = std::move(queue.front());
+    queue.pop_front();
+    return buffer;
+}
+
+}  // namespace
+
 FrameBufferPool::FrameBufferPool(std::size_t count, std::size_t pixels)
 {
     for (std::size_t i = 0; i < count; ++i)
@@ -19,11 +32,7 @@ FrameBufferPool::~FrameBufferPool()
 IterationBuffer FrameBufferPool::TakeFree()
 {
     std::lock_guard<std::mutex> lock(mutex);
-    if (free.empty())
-        return nullptr;
-    IterationBuffer buffer = std::move(free.front());
-    free.pop_front();
-    return buffer;
+    return takeOldest(free);
 }
 
 void FrameBufferPool::PutFinished(IterationBuffer buffer)
@@ -35,11 +44,7 @@ void FrameBufferPool::PutFinished(IterationBuffer buffer)
 IterationBuffer FrameBufferPool::TakeFinished()
 {
     std::lock_guard<std::mutex> lock(mutex);
-    if (finished.empty())
-        return nullptr;
-    IterationBuffer buffer = std::move(finished.front());
-    finished.pop_front();
-    return buffer;
+    return takeOldest(finished);
 }
 
 void FrameBufferPool::ReturnFree(IterationBuffer buffer)
