@@ -2,7 +2,7 @@
 // five Julia presets.
 #pragma once
 
-#include "app/fractal_record.h"
+#include "compute/fractal_record.h"
 
 // Keys of the Julia presets; any other key selects the default constant.
 constexpr int juliaSanMarco = 100;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/fractal_record.h"
+#include "compute/fractal_record.h"
 
 using FileBytes = std::vector<std::uint8_t>;
 

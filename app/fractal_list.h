@@ -10,7 +10,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "app/fractal_record.h"
+#include "compute/fractal_record.h"
 
 // Copies the record into the view parameters, switches to its palette when
 // paletteAutoSwitch is set, writes its description line to the console and

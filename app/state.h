@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/fractal_record.h"
+#include "compute/fractal_record.h"
 #include "compute/frame_buffer_pool.h"
 #include "compute/opencl_state.h"
 #include "compute/shared_texture_reads.h"

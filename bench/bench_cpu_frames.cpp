@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/fractal_record.h"
+#include "compute/fractal_record.h"
 #include "compute/cpu_kernels.h"
 #include "compute/cpu_threads.h"
 #include "compute/fractal_formulas.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/fractal_record.h"
+#include "compute/fractal_record.h"
 #include "app/state.h"
 #include "compute/opencl_build.h"
 #include "compute/opencl_devices.h"

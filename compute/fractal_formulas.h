@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "app/fractal_record.h"
+#include "compute/fractal_record.h"
 #include "compute/work_item.h"
 
 constexpr int fractalTypeCount = 14;

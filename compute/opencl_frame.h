@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/fractal_record.h"
+#include "compute/fractal_record.h"
 
 void computeFrameCL(int type, std::uint16_t* host, const std::vector<unsigned int>& textures,
                     int useDouble, const FractalRecord& record, std::size_t index);
