@@ -14,7 +14,7 @@
 #include "app/state.h"
 #include "toolkit/message_overlay.h"
 #include "toolkit/text_input.h"
-#include "toolkit/utf8.h"
+#include "platform/utf8.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/text.h"
 
-#include "toolkit/utf8.h"
+#include "platform/utf8.h"
 
 namespace platform {
 

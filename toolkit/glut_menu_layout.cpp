@@ -6,7 +6,7 @@
 #include "app/state.h"
 #include "toolkit/glut_menu.h"
 #include "toolkit/text.h"
-#include "toolkit/utf8.h"
+#include "platform/utf8.h"
 
 namespace GlutMenu {
 

@@ -3,10 +3,10 @@
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
 
+#include "platform/utf8.h"
 #include "toolkit/glut_menu.h"
 #include "toolkit/glut_menu_textbox.h"
 #include "toolkit/text.h"
-#include "toolkit/utf8.h"
 #include "toolkit/widget_quad.h"
 
 namespace GlutMenu {

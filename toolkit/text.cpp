@@ -9,7 +9,7 @@
 
 #include "platform/exe_path.h"
 #include "platform/fatal_exit.h"
-#include "toolkit/utf8.h"
+#include "platform/utf8.h"
 
 const char* const fontLoadFailedMessage = "Could not load font";
 const char* const fontFolder = "fonts/";

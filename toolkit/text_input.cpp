@@ -9,7 +9,7 @@
 
 #include "app/state.h"
 #include "toolkit/text.h"
-#include "toolkit/utf8.h"
+#include "platform/utf8.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "toolkit/glut_menu.h"
 #include "toolkit/text.h"
 #include "toolkit/text_input.h"
-#include "toolkit/utf8.h"
+#include "platform/utf8.h"
 #include "toolkit_gl.h"
 
 namespace {
