@@ -4,8 +4,8 @@
 // values with constant initializers need no code and are listed at the end.
 #include "app/state.h"
 
+#include "app/input_callbacks.h"
 #include "compute/opencl_kernel_source.h"
-#include "platform/gl_procs.h"
 #include "toolkit/message_overlay.h"
 #include "toolkit/text.h"
 
@@ -129,6 +129,9 @@ std::vector<HostImage> interopBuffers = [] {
 // 17. Texture state; its destructor deletes the OpenGL objects at exit.
 TextureState textureState(imageWidth, imageHeight, &interopBuffers);
 
+// The dispatcher's view of the texture state: addresses only, constant.
+const DisplayTextures displayTextures{&textureState.initialised, &textureState.interopTex};
+
 // 18. Live palette.
 std::unique_ptr<std::uint16_t[]> livePalette;
 
@@ -181,6 +184,7 @@ bool zoomRunning = false;
 int zoomFramesLeft = 1;
 double zoomStep[4] = {0, 0, 0, 0};
 int savedFractalIndex = 0;
+bool benchmarkBegun = false;
 long double selection[4] = {0, 0, 0, 0};
 bool zoomMode = false;
 int selectionX0 = 0, selectionY0 = 0, selectionX1 = 0, selectionY1 = 0;
@@ -222,6 +226,7 @@ std::unique_ptr<std::uint16_t[]> paletteEmulationBuffer;
 bool paletteChanged = false;
 bool paletteInitialised = false;
 int appliedPaletteType = 0;
+const GLFWscrollfun frameScrollCallback = scrollCallback;
 
 GLFWwindow* mainWindow = nullptr;
 CTextInput* currentTextInput = nullptr;
@@ -248,26 +253,4 @@ PFNGLUNIFORM1IARBPROC glUniform1iARB = nullptr;
 PFNGLVERTEXATTRIB2FARBPROC glVertexAttrib2fARB = nullptr;
 ActiveTextureProc glActiveTexture = nullptr;
 MultiTexCoord2fProc glMultiTexCoord2f = nullptr;
-
-void loadShaderEntryPoints()
-{
-#define ZENTROP_FETCH(name) name = reinterpret_cast<decltype(name)>(platform::glProcAddress(#name))
-    ZENTROP_FETCH(glCreateProgramObjectARB);
-    ZENTROP_FETCH(glCreateShaderObjectARB);
-    ZENTROP_FETCH(glDeleteObjectARB);
-    ZENTROP_FETCH(glAttachObjectARB);
-    ZENTROP_FETCH(glShaderSourceARB);
-    ZENTROP_FETCH(glCompileShaderARB);
-    ZENTROP_FETCH(glLinkProgramARB);
-    ZENTROP_FETCH(glGetInfoLogARB);
-    ZENTROP_FETCH(glUseProgramObjectARB);
-    ZENTROP_FETCH(glGetUniformLocationARB);
-    ZENTROP_FETCH(glGetAttribLocationARB);
-    ZENTROP_FETCH(glUniform1fARB);
-    ZENTROP_FETCH(glUniform1iARB);
-    ZENTROP_FETCH(glVertexAttrib2fARB);
-    ZENTROP_FETCH(glActiveTexture);
-    ZENTROP_FETCH(glMultiTexCoord2f);
-#undef ZENTROP_FETCH
-}
 }  // namespace zgl

@@ -15,10 +15,6 @@
 
 namespace {
 
-// Set by the first pass of a benchmark, which restarts the time sum;
-// cleared whenever no benchmark is stepping.
-bool benchmarkBegun = false;
-
 int framesOutstandingNow()
 {
     std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);

@@ -6,7 +6,8 @@
 #include <sstream>
 #include <utility>
 
-#include "app/state.h"
+#include "compute/compute_state.h"
+#include "compute/opencl_state.h"
 #include "compute/cpu_threads.h"
 #include "compute/frame_buffer_pool.h"
 #include "compute/opencl_frame.h"
@@ -59,7 +60,8 @@ void computeIntoSharedTexture(const FractalRecord& record)
         std::lock_guard<std::recursive_mutex> lock(interopMutex);
         index = interopIndex;
     }
-    computeFrameCL(record.type, nullptr, textureState.interopTex, useDoubleKernel, record, index);
+    computeFrameCL(record.type, nullptr, *displayTextures.sharedNames, useDoubleKernel, record,
+                   index);
     std::lock_guard<std::recursive_mutex> lock(interopMutex);
     ++interopDisplayIndex;
     interopIndex = (interopIndex + 1) % interopTextureCount;
@@ -73,7 +75,7 @@ bool computeIntoResultBuffer(const FractalRecord& record)
         return cpuThreads->RunFrame(cpuPrecisionCode(), record.xMin, record.xMax, record.yMin,
                                     record.yMax, record.cx, record.cy, record.maxIters,
                                     record.maxSizeSquared, record.type, cpuThreadCount);
-    computeFrameCL(record.type, resultBuffer.get(), textureState.interopTex, useDoubleKernel,
+    computeFrameCL(record.type, resultBuffer.get(), *displayTextures.sharedNames, useDoubleKernel,
                    record, 0);
     return true;
 }
@@ -107,7 +109,7 @@ bool computeFrame(bool interop)
     // Gates: a closed gate leaves every queue, count and clock as it was.
     if (interop != interopInUse)
         return false;
-    if (!textureState.initialised)
+    if (!*displayTextures.ready)
         return false;
     if (stopCompute)
         return true;

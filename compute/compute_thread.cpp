@@ -3,7 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "app/state.h"
+#include "compute/compute_state.h"
+#include "compute/opencl_state.h"
 #include "compute/compute_frame.h"
 
 void computeThread()

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "app/state.h"
 
 namespace {
 

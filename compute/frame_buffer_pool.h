@@ -31,6 +31,10 @@ public:
     std::mutex mutex;
 };
 
+// The program's pool: framePoolSize buffers of one image each; its own mutex.
+constexpr std::size_t framePoolSize = 8;
+extern FrameBufferPool framePool;
+
 // The oldest finished frame of framePool, or a null buffer when none waits.
 IterationBuffer popFinishedBuffer();
 

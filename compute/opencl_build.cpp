@@ -6,7 +6,8 @@
 #include <mutex>
 #include <vector>
 
-#include "app/state.h"
+#include "compute/compute_state.h"
+#include "compute/opencl_state.h"
 #include "platform/fatal_exit.h"
 #include "platform/native_handles.h"
 #include "toolkit/message_overlay.h"

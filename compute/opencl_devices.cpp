@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
+#include "compute/compute_state.h"
 #include "compute/opencl_state.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #include <iostream>
 #include <string>
 
-#include "app/state.h"
+#include "compute/compute_state.h"
+#include "compute/opencl_state.h"
 #include "compute/opencl_errors.h"
 #include "platform/fatal_exit.h"
 #include "toolkit/message_overlay.h"

@@ -1,6 +1,6 @@
 #include "compute/opencl_state.h"
 
-#include "app/state.h"
+#include "compute/compute_state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The program-wide OpenCL state: the device list and the objects of the
 // current kernel build (context, queue, programs, kernels, the frame run's
-// memory objects). One instance, `openCLState` (app/state.h).
+// memory objects). One instance, `openCLState`, declared at the end.
 //
 // Thread use: the device list is filled on the main thread before the other
 // threads start and only read afterwards. The build objects are written by
@@ -53,3 +53,6 @@ public:
 
 // Releases every OpenCL object of openCLState and clears `initialised`.
 void releaseOpenCL();
+
+// OpenCL devices and the objects of the current kernel build.
+extern COpenCLState openCLState;

@@ -3,7 +3,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include "app/state.h"
+#include "compute/compute_state.h"
+#include "display/display_state.h"
 #include "display/texture_state.h"
 
 namespace {

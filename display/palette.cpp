@@ -6,7 +6,8 @@
 #include <limits>
 #include <random>
 
-#include "app/state.h"
+#include "compute/compute_state.h"
+#include "display/display_state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 //
 // Type 0 is built into vgaPaletteTable; types 1 and 2 into the work table
 // paletteBuild and then copied into livePalette. builtPalette points at the
-// table built last. All of these live in app/state.h.
+// table built last (display_state.h).
 #pragma once
 #include <cstdint>
 

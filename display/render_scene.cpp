@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/input_callbacks.h"
-#include "app/state.h"
+#include "compute/compute_state.h"
+#include "display/display_state.h"
 #include "compute/compute_frame.h"
 #include "compute/frame_buffer_pool.h"
 #include "compute/opencl_build.h"
@@ -23,6 +23,7 @@
 #include "toolkit/glut_menu.h"
 #include "toolkit/message_overlay.h"
 #include "toolkit/text.h"
+#include "toolkit/text_input.h"
 
 namespace {
 
@@ -290,7 +291,7 @@ void renderScene()
              selectionChanged();
     // The scroll callback unregisters itself after each wheel step, so the
     // wheel moves at most one record per pass.
-    glfwSetScrollCallback(mainWindow, scrollCallback);
+    glfwSetScrollCallback(mainWindow, frameScrollCallback);
     if (!redraw) {
         if (path == Path::sharedTexture)
             sharedTextureReads.endDraw(sharedIndex);  // not read after all

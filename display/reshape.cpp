@@ -5,7 +5,8 @@
 
 #include <iostream>
 
-#include "app/state.h"
+#include "compute/compute_state.h"
+#include "display/display_state.h"
 #include "toolkit/message_overlay.h"
 #include "toolkit/text.h"
 #include "toolkit/text_input.h"

@@ -4,7 +4,8 @@
 #include <iostream>
 #include <vector>
 
-#include "app/state.h"
+#include "compute/compute_state.h"
+#include "display/display_state.h"
 #include "platform/gl_procs.h"
 
 // Both fragment shaders turn the count into a palette coordinate at the

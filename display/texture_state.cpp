@@ -5,7 +5,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "app/state.h"
+#include "compute/compute_state.h"
+#include "display/display_state.h"
 #include "display/shaders.h"
 
 namespace {

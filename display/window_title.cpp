@@ -3,7 +3,8 @@
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
 
-#include "app/state.h"
+#include "compute/compute_state.h"
+#include "display/display_state.h"
 #include "platform/text.h"
 
 std::string makeWindowTitle()

@@ -3,7 +3,9 @@
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
 
-#include "app/state.h"
+#include "compute/compute_state.h"
+#include "display/display_state.h"
+#include "toolkit/text.h"
 
 std::optional<std::array<ImagePoint, 4>> zoomRectangleCorners(int x0, int y0, int x1, int y1,
                                                               std::uint64_t imageWidth,

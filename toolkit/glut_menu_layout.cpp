@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iostream>
 
-#include "app/state.h"
 #include "toolkit/glut_menu.h"
 #include "toolkit/text.h"
 #include "platform/utf8.h"

@@ -4,7 +4,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/state.h"
+#include "toolkit/text.h"
 #include "toolkit/text_input.h"
 
 namespace GlutMenu::textbox {

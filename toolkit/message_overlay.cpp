@@ -1,7 +1,5 @@
 #include "toolkit/message_overlay.h"
 
-#include "app/state.h"
-
 CMessageOverlay::CMessageOverlay(float x_, float y_, float timeout_, GlutMenu::CGlutMenu* owner_,
                                  Clock clock)
     : owner(owner_), timeout(timeout_), x(x_), y(y_), clock_(clock ? clock : steadyNanoseconds)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -57,6 +58,12 @@ private:
     std::vector<std::string> messages;       // guarded by mutex
     std::vector<std::int64_t> timestamps;    // guarded by mutex; one per line
 };
+
+// The two panels. Built by start-up before the threads that post to them
+// start, so the pointers themselves are read without a lock; each panel has
+// its own lock.
+extern std::unique_ptr<CMessageOverlay> statusOverlay;     // status and error lines
+extern std::unique_ptr<CMessageOverlay> benchmarkOverlay;  // the benchmark total
 
 // Adds a line to `statusOverlay` from any thread; dropped while the panel
 // does not exist yet.

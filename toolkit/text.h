@@ -2,17 +2,29 @@
 // FTGL pixmap font, its size rule, measuring and drawing text, and the 2-D
 // space widgets draw in (origin top left, y down, framebuffer pixels).
 //
-// The values these operations read and write (`font`, `screenWidth`,
-// `screenHeight`, `scaleX`, `scaleY`, `lineHeight`, `fontScaleX`,
-// `fontScaleY`) are program-wide main-thread state in app/state.h. Everything
-// here runs on the main thread only.
+// The values these operations read and write are the program-wide
+// main-thread state declared below (defined, with the rest of the program's
+// state, in the shell's state unit). Everything here runs on the main thread
+// only.
 #pragma once
 
 #include <FTGL/ftgl.h>
 
+#include <memory>
 #include <string>
 
-#include "app/state.h"
+struct GLFWwindow;
+
+// ---- Widget space and font (main thread) --------------------------------
+extern GLFWwindow* mainWindow;  // the application window; null until start-up makes it
+extern std::unique_ptr<FTPixmapFont> font;  // the one pixmap font; null until loaded
+extern float screenWidth;    // widget space width: framebuffer pixels
+extern float screenHeight;   // widget space height: framebuffer pixels
+extern float scaleX;         // screenWidth / 1024
+extern float scaleY;         // screenHeight / 768
+extern float lineHeight;     // textHeight("I")
+extern float fontScaleX;     // printed by the resize log only
+extern float fontScaleY;
 
 // Printed before the program ends with exit code 1 when the font cannot be
 // loaded at menu initialization.

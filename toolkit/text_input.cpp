@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <iostream>
 
-#include "app/state.h"
 #include "toolkit/text.h"
 #include "platform/utf8.h"
 

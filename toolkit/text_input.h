@@ -4,8 +4,9 @@
 //
 // Open boxes form a stack: `currentTextInput` is the top box and takes every
 // key and button click; `openTextInputs` counts the open boxes (both are
-// program-wide main-thread state in app/state.h). The key handling, sizing
-// and stacking below need no window; Render (text_input_render.cpp) draws.
+// program-wide main-thread state, declared at the end of this header). The
+// key handling, sizing and stacking below need no window; Render
+// (text_input_render.cpp) draws.
 //
 // Everything here runs on the main thread only.
 #pragma once
@@ -146,3 +147,14 @@ int fieldViewStart(const std::string& text, int cursor, int previousStart, float
 void setOkCancelButtons(CTextInput& box);
 // The same for the program's dialog box, `infoDialog`.
 void setOkCancelButtons();
+
+// ---- The program's text boxes (main thread) -----------------------------
+// The one dialog box ("Fractal information", "System Information"); start-up
+// gives it the main window.
+extern CTextInput infoDialog;
+// The stack of open text boxes: the top box (null when none is open), the
+// number of open boxes, and whether carets are drawn (set by every opener
+// and resize, never cleared).
+extern CTextInput* currentTextInput;
+extern int openTextInputs;
+extern bool textInputRedisplay;

@@ -6,11 +6,10 @@
 
 #include <algorithm>
 
-#include "app/state.h"
+#include "platform/utf8.h"
 #include "toolkit/steady_clock.h"
 #include "toolkit/text.h"
 #include "toolkit/text_input.h"
-#include "platform/utf8.h"
 #include "toolkit/widget_quad.h"
 
 namespace {

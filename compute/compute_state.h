@@ -1,0 +1,104 @@
+// Program-wide state of the compute engines: the image size and result
+// buffer, the settings the dispatcher and the OpenCL thread read, the record
+// queue, the shared-texture ring, and the dispatcher's signals and locks.
+// Defined, in the program's static-initialization order, by the shell's
+// state unit; the pool and the OpenCL objects are declared with their types
+// (frame_buffer_pool.h, opencl_state.h).
+//
+// Guards: "main thread" state needs no lock; atomics are read by other
+// threads while the main thread writes them; everything else names its lock.
+// Lock order on the compute side: computeWakeMutex, then computeFrameMutex,
+// then one at a time framesOutstandingMutex, pendingMutex, the pool's mutex,
+// interopMutex, benchmarkTimeMutex or a lock of the CPU pool.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <semaphore>
+#include <string>
+#include <vector>
+
+#include "compute/fractal_record.h"
+#include "compute/shared_texture_reads.h"
+
+struct GLFWwindow;
+class CPUThreads;
+
+// ---- Image size and result buffer --------------------------------------
+extern std::uint64_t imageWidth;   // set before any other thread starts
+extern std::uint64_t imageHeight;
+extern std::unique_ptr<std::uint16_t[]> resultBuffer;   // 2 x w x h values
+
+// ---- Settings (written on the main thread) -----------------------------
+extern std::atomic<bool> cpuMode;
+extern std::atomic<bool> syncMode;
+extern std::atomic<bool> useDouble;
+extern std::atomic<bool> useExtended;
+extern bool useGL2;           // main thread; the GLSL display path is allowed
+extern bool interopAllowed;   // main thread
+extern std::atomic<bool> interopInUse;
+extern std::atomic<bool> timingLogs;
+extern std::atomic<int> cpuThreadCount;  // read by the dispatcher for each CPU frame
+extern std::atomic<std::int64_t> clDeviceIndex;
+extern std::atomic<bool> benchmarkMode;
+
+// ---- Dispatcher and OpenCL thread state --------------------------------
+extern CPUThreads* cpuThreads;               // set before the dispatcher starts
+extern std::atomic<int> cpuPrecision;        // 1 float, 2 double, 3 x87 extended
+extern std::int64_t benchmarkTime;           // benchmarkTimeMutex; nanoseconds
+extern std::int64_t lastFrameTime;           // dispatcher only; nanoseconds
+extern std::atomic<int> useDoubleKernel;
+extern std::atomic<int> localWorkSize;
+extern std::atomic<bool> kernelRebuildRequested;
+extern std::atomic<bool> kernelsReady;
+extern GLFWwindow* openCLWindow;             // hidden window; set before the OpenCL thread starts
+
+// ---- Record queue -------------------------------------------------------
+extern FractalRecord liveFractal;                   // pendingMutex
+extern std::vector<FractalRecord> pendingFractals;  // pendingMutex; oldest first
+extern int framesOutstanding;                       // framesOutstandingMutex
+
+// ---- Shared-texture ring -------------------------------------------------
+extern std::uint64_t interopIndex;           // interopMutex
+extern const std::uint64_t interopTextureCount;
+extern std::uint64_t interopDisplayIndex;    // interopMutex
+// Shared textures OpenGL may still read; its own lock, taken inside
+// interopMutex when at all.
+extern SharedTextureReads sharedTextureReads;
+
+// The display's textures as the dispatcher sees them: whether the display
+// has made its OpenGL objects yet, and the names of the shared textures the
+// kernel writes. Points into the display's texture state, set before main.
+struct DisplayTextures {
+    const std::atomic<bool>* ready;
+    const std::vector<unsigned int>* sharedNames;
+};
+extern const DisplayTextures displayTextures;
+
+// ---- Threads, locks and signals -----------------------------------------
+extern std::mutex computeWakeMutex;
+extern std::condition_variable computeWake;
+extern std::atomic<bool> stopCompute;
+extern std::atomic<bool> quitRequested;
+extern std::counting_semaphore<> buildSemaphore;
+extern std::mutex computeFrameMutex;
+extern std::mutex pendingMutex;
+extern std::recursive_mutex framesOutstandingMutex;
+extern std::recursive_mutex benchmarkTimeMutex;
+extern std::recursive_mutex interopMutex;
+
+// ---- Strings built before main ------------------------------------------
+// The OpenCL kernel source: the variant writing a shared image, and the one
+// writing a buffer (opencl_kernel_source.h).
+extern const std::string kernelSourceImage;
+extern const std::string kernelSourceBuffer;
+extern const std::string clBufferTypeName;       // "ushort"
+extern const std::string clBufferTypeMacro;      // "buffer_type"
+extern const std::string clMaxPaletteMacro;      // "max_palette_value"
+extern const std::string errSetKernelArg;
+extern const std::string errEnqueueTask;
+extern const std::string errReadBack;
+extern const std::string errAcquireGL;
