@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the threaded tests
-# in a ThreadSanitizer build, the memory-lifetime tests in an
-# AddressSanitizer build, then the whole suite, all under a virtual X
-# display with Mesa's software OpenGL.
+# Checks the include layering, installs what is missing, builds, and runs
+# every test: the threaded tests in a ThreadSanitizer build, the
+# memory-lifetime tests in an AddressSanitizer build, then the whole suite,
+# all under a virtual X display with Mesa's software OpenGL.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# No folder includes a header of a layer above it.
+bash "$root/scripts/check-layers.sh"
 bash "$root/scripts/install-deps.sh"
 
 export LIBGL_ALWAYS_SOFTWARE=1
