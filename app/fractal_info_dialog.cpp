@@ -12,9 +12,9 @@
 
 #include "app/fractal_list.h"
 #include "app/state.h"
+#include "platform/utf8.h"
 #include "toolkit/message_overlay.h"
 #include "toolkit/text_input.h"
-#include "platform/utf8.h"
 
 namespace {
 

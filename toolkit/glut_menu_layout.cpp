@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iostream>
 
+#include "platform/utf8.h"
 #include "toolkit/glut_menu.h"
 #include "toolkit/text.h"
-#include "platform/utf8.h"
 
 namespace GlutMenu {
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <iostream>
 
-#include "toolkit/text.h"
 #include "platform/utf8.h"
+#include "toolkit/text.h"
 
 namespace {
 

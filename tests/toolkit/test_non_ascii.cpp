@@ -7,10 +7,10 @@
 #include <string>
 
 #include "app/state.h"
+#include "platform/utf8.h"
 #include "toolkit/glut_menu.h"
 #include "toolkit/text.h"
 #include "toolkit/text_input.h"
-#include "platform/utf8.h"
 #include "toolkit_gl.h"
 
 namespace {
