@@ -72,7 +72,7 @@ CPUThreads::CPUThreads(int activeWorkers, std::atomic<int>* precision, std::uint
       output(output),
       kernels(chooseKernelSet()),
       tracker(workerCount(hardwareThreads)),
-      tilesTaken(threadCount)
+      bandsTaken(threadCount)
 {
     const int workers = workerCount(hardwareThreads);
     activeThreads = (activeWorkers < 1 || activeWorkers > workers) ? workers : activeWorkers;
@@ -210,7 +210,7 @@ bool CPUThreads::RunFrame(int precisionCode, long double xMin, long double xMax,
 std::vector<std::int64_t> CPUThreads::TilesPerWorker() const
 {
     std::vector<std::int64_t> counts;
-    for (const auto& c : tilesTaken)
+    for (const auto& c : bandsTaken)
         counts.push_back(c.load());
     return counts;
 }
@@ -290,6 +290,6 @@ void CPUThreads::cpuThread::workUntilNoBandsLeft()
         if (pool->abandoned)
             taken += pool->TakeBands(f.generation, bands, true, band);
     }
-    pool->tilesTaken[static_cast<std::size_t>(index - 1)] += taken;
+    pool->bandsTaken[static_cast<std::size_t>(index - 1)] += taken;
     pool->tracker.TilesDone(taken);
 }

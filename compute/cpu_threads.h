@@ -1,6 +1,6 @@
 // The CPU worker pool: one worker thread per hardware thread, computing
 // frames of iteration counts into the result buffer in float, double or x87
-// extended precision. A frame is cut into bands of rows (tile_grid.h);
+// extended precision. A frame is cut into bands of rows (band_layout.h);
 // workers take the next band from one atomic counter, without a lock, and
 // compute it with the kernel set chosen when the pool was built
 // (cpu_kernels.h).
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "compute/cpu_kernels.h"
-#include "compute/tile_grid.h"
+#include "compute/band_layout.h"
 #include "compute/work_tracker.h"
 
 class CPUThreads {
@@ -135,5 +135,5 @@ private:
 
     std::mutex parkMutex;                  // activeThreads
     std::condition_variable parkWake;
-    std::vector<std::atomic<std::int64_t>> tilesTaken;
+    std::vector<std::atomic<std::int64_t>> bandsTaken;
 };

@@ -1,6 +1,6 @@
-// One tile of a CPU frame: the pixel rectangle it covers and the whole
-// frame's view rectangle and constant, already rounded to the working type
-// the worker computes in.
+// A rectangle of a CPU frame for the scalar formulas (computeTile): the
+// pixels it covers and the whole frame's view rectangle and constant,
+// already rounded to the working type it is computed in.
 #pragma once
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "compute/tile_grid.h"
+#include "compute/band_layout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "compute/tile_grid.h"
+#include "compute/band_layout.h"
 
 #include <algorithm>
 
