@@ -313,6 +313,13 @@ void singleThreadFrame(benchmark::State& state, KernelSet set)
     job.xMin = T(r.xMin); job.xMax = T(r.xMax); job.yMin = T(r.yMin); job.yMax = T(r.yMax);
     job.cx = T(r.cx); job.cy = T(r.cy);
     job.widthT = T(side); job.heightT = T(side);
+    std::vector<T> coordinatesX(side), coordinatesY(side);
+    for (std::uint64_t i = 0; i < side; ++i) {
+        coordinatesX[i] = formulas::planeCoord(job.xMin, job.xMax, T(i), job.widthT);
+        coordinatesY[i] = formulas::planeCoord(job.yMin, job.yMax, T(i), job.heightT);
+    }
+    job.columnX = coordinatesX.data();
+    job.rowY = coordinatesY.data();
     job.maxSizeSquared = T(r.maxSizeSquared);
     job.maxIters = r.maxIters;
     job.out = image.data();

@@ -13,6 +13,11 @@ struct BandJob {
     std::int32_t y0 = 0, y1 = 0;
     T xMin = 0, xMax = 0, yMin = 0, yMax = 0, cx = 0, cy = 0;
     T widthT = 0, heightT = 0;  // the image size converted to T
+    // The plane coordinate of every column (width values) and every row
+    // (height values) of the frame, as formulas::planeCoord gives them; the
+    // vector kernels read their pixel points from these.
+    const T* columnX = nullptr;
+    const T* rowY = nullptr;
     T maxSizeSquared = 0;
     std::int32_t maxIters = 0;
     std::uint16_t* out = nullptr;

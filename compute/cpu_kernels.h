@@ -33,8 +33,9 @@ inline bool hasVectorKernel(int type) { return type == 0 || type == 1 || (type >
 // Computes one band of fractal `type` with `set` (falling back to the scalar
 // formulas where the set has no kernel for the type). Returns false when the
 // band was cut short by the abandonment flag; its pixels are then partly
-// written. An unknown type writes zeros. For long double the x87 control
-// word must already be set to a 64-bit mantissa.
+// written. An unknown type writes zeros. The float and double jobs must
+// carry the frame's column and row coordinate tables. For long double the
+// x87 control word must already be set to a 64-bit mantissa.
 bool computeBand(KernelSet set, int type, const BandJob<float>& job);
 bool computeBand(KernelSet set, int type, const BandJob<double>& job);
 bool computeBand(KernelSet set, int type, const BandJob<long double>& job);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "compute/fractal_formulas.h"
+#include "compute/fractal_steps.h"
 #include "compute/precision_mode.h"
 #include "platform/x87_control.h"
 
@@ -29,11 +30,23 @@ std::uint64_t cursorAt(std::uint32_t generation, std::int32_t band)
     return (std::uint64_t(generation) << 32) | std::uint32_t(band);
 }
 
+// Fills `coordinates` (one per column or row) as the scalar formulas map
+// pixel indices to the plane.
+template <typename T>
+const T* planeCoordinates(std::vector<T>& coordinates, T lo, T hi, T size)
+{
+    for (std::size_t i = 0; i < coordinates.size(); ++i)
+        coordinates[i] = formulas::planeCoord(lo, hi, static_cast<T>(static_cast<std::int32_t>(i)),
+                                              size);
+    return coordinates.data();
+}
+
 template <typename T>
 BandJob<T> jobFor(std::uint64_t width, std::uint64_t height, long double xMin,
                   long double xMax, long double yMin, long double yMax, long double cx,
                   long double cy, int maxIters, long double maxSizeSquared, std::uint16_t* out,
-                  const std::atomic<bool>* abandon)
+                  const std::atomic<bool>* abandon, std::vector<T>* columns = nullptr,
+                  std::vector<T>* rows = nullptr)
 {
     BandJob<T> job;
     job.width = static_cast<std::int32_t>(width);
@@ -50,6 +63,10 @@ BandJob<T> jobFor(std::uint64_t width, std::uint64_t height, long double xMin,
     job.maxIters = maxIters;
     job.out = out;
     job.abandon = abandon;
+    if (columns && rows) {
+        job.columnX = planeCoordinates(*columns, job.xMin, job.xMax, job.widthT);
+        job.rowY = planeCoordinates(*rows, job.yMin, job.yMax, job.heightT);
+    }
     return job;
 }
 
@@ -72,6 +89,10 @@ CPUThreads::CPUThreads(int activeWorkers, std::atomic<int>* precision, std::uint
       output(output),
       kernels(chooseKernelSet()),
       tracker(workerCount(hardwareThreads)),
+      floatColumns(width),
+      floatRows(height),
+      doubleColumns(width),
+      doubleRows(height),
       bandsTaken(threadCount)
 {
     const int workers = workerCount(hardwareThreads);
@@ -195,10 +216,12 @@ bool CPUThreads::RunFrame(int precisionCode, long double xMin, long double xMax,
                                                     maxIters, maxSizeSquared, output, &abandoned);
         else if (precisionCode == 2)
             frame.doubleJob = jobFor<double>(width, height, xMin, xMax, yMin, yMax, cx, cy,
-                                             maxIters, maxSizeSquared, output, &abandoned);
+                                             maxIters, maxSizeSquared, output, &abandoned,
+                                             &doubleColumns, &doubleRows);
         else
             frame.floatJob = jobFor<float>(width, height, xMin, xMax, yMin, yMax, cx, cy, maxIters,
-                                           maxSizeSquared, output, &abandoned);
+                                           maxSizeSquared, output, &abandoned, &floatColumns,
+                                           &floatRows);
         bandCursor.store(cursorAt(frame.generation, 0), std::memory_order_relaxed);
     }
     tracker.StartFrame();

@@ -127,8 +127,13 @@ private:
     KernelSet kernels;
     CWorkTracker tracker;
 
-    std::mutex frameMutex;                 // frame
+    std::mutex frameMutex;                 // frame and the coordinate tables
     Frame frame;
+    // The plane coordinates of the current frame's columns and rows, which
+    // its float or double jobs point to; filled by RunFrame, read by the
+    // workers while they compute the frame.
+    std::vector<float> floatColumns, floatRows;
+    std::vector<double> doubleColumns, doubleRows;
     // The current frame's generation (high 32 bits) and its next band (low
     // 32 bits): a worker holding an older frame can never take a band.
     std::atomic<std::uint64_t> bandCursor{0};

@@ -74,17 +74,6 @@ struct VectorKernel {
 
     static V splat(T v) { return V{} + v; }
 
-    // 0, 1, 2, ... lanes - 1.
-    static V laneIndices()
-    {
-        T values[lanes];
-        for (int l = 0; l < lanes; ++l)
-            values[l] = T(l);
-        V v;
-        __builtin_memcpy(&v, values, sizeof v);
-        return v;
-    }
-
     // The constants of one band, as vectors.
     struct Constants {
         V kre, kim, bound;
@@ -208,33 +197,36 @@ struct VectorKernel {
         if (cur.next >= cur.total)
             return false;
         const std::int32_t used = cur.total - cur.next < lanes ? cur.total - cur.next : lanes;
-        V x, y;
-        if (used == lanes && cur.column + lanes <= cur.width && cur.column + lanes <= (1 << 24)) {
-            // Within one row: the columns are column + 0, 1, 2, ..., all
-            // exact in T, so the sums equal the converted indices.
-            x = splat(T(cur.column)) + laneIndices();
-            y = splat(T(cur.row));
+        // The pixel points come from the frame's tables of column and row
+        // coordinates, computed once per frame as formulas::planeCoord does.
+        if (used == lanes && cur.column + lanes <= cur.width) {
+            __builtin_memcpy(&pk.pre, job.columnX + cur.column, sizeof pk.pre);
+            pk.pim = splat(job.rowY[cur.row]);
             cur.column += lanes;
             if (cur.column == cur.width) {
                 cur.column = 0;
                 ++cur.row;
             }
         } else {
+            // Across a row end, or the band's last pixels; empty lanes repeat
+            // the first pixel.
             T xs[lanes], ys[lanes];
             for (int l = 0; l < lanes; ++l) {
-                xs[l] = T(cur.column);
-                ys[l] = T(cur.row);
-                if (l < used && ++cur.column == cur.width) {
+                if (l >= used) {
+                    xs[l] = xs[0];
+                    ys[l] = ys[0];
+                    continue;
+                }
+                xs[l] = job.columnX[cur.column];
+                ys[l] = job.rowY[cur.row];
+                if (++cur.column == cur.width) {
                     cur.column = 0;
                     ++cur.row;
                 }
             }
-            __builtin_memcpy(&x, xs, sizeof x);
-            __builtin_memcpy(&y, ys, sizeof y);
+            __builtin_memcpy(&pk.pre, xs, sizeof pk.pre);
+            __builtin_memcpy(&pk.pim, ys, sizeof pk.pim);
         }
-        // lo + (index / size) * (hi - lo), as formulas::planeCoord.
-        pk.pre = splat(job.xMin) + (x / splat(job.widthT)) * (splat(job.xMax) - splat(job.xMin));
-        pk.pim = splat(job.yMin) + (y / splat(job.heightT)) * (splat(job.yMax) - splat(job.yMin));
         if constexpr (Type == 0) {
             pk.re = V{};
             pk.im = V{};
