@@ -262,10 +262,10 @@ struct VectorKernel {
     // finishes, until the band has no pixels left to hand out; the packs
     // still running then go to `rest` (their number is returned). The packs
     // live in a local array indexed only by constants, so they stay in
-    // registers. Finished packs are looked for every second step while no
-    // pack can reach maxIters in between; a pack that finished at the first
-    // of the two steps only runs one step more, its counts frozen. -1 when
-    // the band was abandoned.
+    // registers. Finished packs are looked for every fourth step while no
+    // pack can reach maxIters in between (then every second, then every
+    // step); a pack that finished early in such a run only runs its last
+    // steps with its counts frozen. -1 when the band was abandoned.
     template <int Type, int Packs>
     static int runSideBySide(Pack (&rest)[Packs], Cursor& cur, const BandJob<T>& job,
                              std::uint16_t* out, const Constants& c, int& budget)
@@ -289,7 +289,7 @@ struct VectorKernel {
                         if (abandonRequested(job.abandon))
                             return -1;
                     }
-                    const int n = room >= 2 ? 2 : 1;
+                    const int n = room >= 4 ? 4 : room >= 2 ? 2 : 1;
                     for (int i = 0; i < n; ++i) {
 #pragma GCC unroll 8
                         for (int j = 0; j < Packs; ++j)
