@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compute/opencl_state.h"
 #include "platform/opencl_loader.h"
 
 namespace fakecl {
@@ -262,5 +263,17 @@ inline platform::OpenCLApi makeApi()
 }
 
 inline const platform::OpenCLApi api = makeApi();
+
+// Forgets the scripted frame-run objects a test left in openCLState, puts
+// back the entry points it replaced and empties the scripted world.
+inline void detach(const platform::OpenCLApi* previous)
+{
+    openCLState.memObjects.clear();
+    openCLState.buffersMade = false;
+    openCLState.interop = false;
+    openCLState.kernels[0] = openCLState.kernels[1] = nullptr;
+    openCLState.api = previous;
+    world = {};
+}
 
 }  // namespace fakecl

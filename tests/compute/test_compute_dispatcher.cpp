@@ -399,12 +399,7 @@ TEST_F(Dispatcher, SharedTextureFramesAdvanceTheRingAndLeaveThePoolAlone)
     EXPECT_EQ(finishedCount(), 0u);
 
     textureState.interopTex = savedTextures;
-    openCLState.memObjects.clear();
-    openCLState.buffersMade = false;
-    openCLState.interop = false;
-    openCLState.kernels[0] = openCLState.kernels[1] = nullptr;
-    openCLState.api = savedApi;
-    fakecl::world = {};
+    fakecl::detach(savedApi);
     std::lock_guard<std::recursive_mutex> lock(interopMutex);
     interopIndex = 0;
     interopDisplayIndex = 1;

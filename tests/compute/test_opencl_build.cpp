@@ -15,6 +15,7 @@
 #include "compute/opencl_build.h"
 #include "compute/opencl_devices.h"
 #include "opencl_fake_api.h"
+#include "pocl_probe.h"
 #include "toolkit/message_overlay.h"
 
 using namespace std::chrono_literals;
@@ -30,12 +31,7 @@ protected:
 
 // The device list of the real library; restored by the test's end.
 struct PoclDevices {
-    PoclDevices()
-    {
-        testing::internal::CaptureStdout();
-        probeOpenCL();
-        testing::internal::GetCapturedStdout();
-    }
+    PoclDevices() { probeRealDevices(); }
     ~PoclDevices()
     {
         releaseOpenCL();
@@ -244,10 +240,7 @@ class OpenCLThreadTest : public BuildThreadState {
 protected:
     void SetUp() override
     {
-        testing::internal::CaptureStdout();
-        probeOpenCL();
-        testing::internal::GetCapturedStdout();
-        if (openCLState.devices.empty())
+        if (!probeRealDevices())
             GTEST_SKIP() << "needs PoCL";
         enter();
         statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 60.0f);

@@ -13,6 +13,7 @@
 #include "compute/frame_buffer_pool.h"
 #include "compute/opencl_build.h"
 #include "compute/opencl_devices.h"
+#include "pocl_probe.h"
 #include "toolkit/message_overlay.h"
 
 using namespace std::chrono_literals;
@@ -27,10 +28,7 @@ protected:
 
     void SetUp() override
     {
-        testing::internal::CaptureStdout();
-        probeOpenCL();
-        testing::internal::GetCapturedStdout();
-        if (openCLState.devices.empty())
+        if (!probeRealDevices())
             GTEST_SKIP() << "needs PoCL";
         savedWidth = imageWidth;
         savedHeight = imageHeight;

@@ -67,15 +67,10 @@ protected:
     void TearDown() override
     {
         statusOverlay.reset();
-        openCLState.memObjects.clear();
-        openCLState.buffersMade = false;
-        openCLState.interop = false;
         openCLState.context = nullptr;
         openCLState.queue = nullptr;
-        openCLState.kernels[0] = openCLState.kernels[1] = nullptr;
-        openCLState.api = saved;
+        fakecl::detach(saved);
         localWorkSize = 16;
-        fakecl::world = {};
     }
     std::string run(int useDouble = 0, std::size_t index = 0)
     {

@@ -47,12 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        openCLState.memObjects.clear();
-        openCLState.buffersMade = false;
-        openCLState.interop = false;
-        openCLState.kernels[0] = openCLState.kernels[1] = nullptr;
-        openCLState.api = savedApi;
-        fakecl::world = {};
+        fakecl::detach(savedApi);
     }
 
     static void runFrame(std::size_t index)
