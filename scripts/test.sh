@@ -38,9 +38,24 @@ if [ "${ZENTROP_SKIP_ASAN:-0}" != "1" ]; then
   fresh_caches asan
   # Memory that PoCL, LLVM and Mesa keep to the end of the process is
   # theirs; a leak in our own code still fails the pass.
-  (cd "$root/build-asan" && ASAN_OPTIONS="halt_on_error=1 detect_leaks=1" \
-     LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt print_suppressions=0" \
-     "${xvfb[@]}" ctest --output-on-failure -j4 -L asan)
+  asan_ctest() {
+    (cd "$root/build-asan" && ASAN_OPTIONS="halt_on_error=1 detect_leaks=1" \
+       LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt print_suppressions=0" \
+       "${xvfb[@]}" ctest --output-on-failure "$@")
+  }
+  # LeakSanitizer's own thread tracer now and then crashes while it stops a
+  # process that still has PoCL's device threads; that is a failure of the
+  # tool, not a finding, so only then are the failed tests run once more. A
+  # leak, a memory error or a failed test fails the pass at once.
+  if ! asan_ctest -j4 -L asan 2>&1 | tee "$caches/asan.log"; then
+    if grep -q "LeakSanitizer has encountered a fatal error" "$caches/asan.log" &&
+       ! grep -qE "detected memory leaks|ERROR: AddressSanitizer|\[  FAILED  \]" "$caches/asan.log"; then
+      echo "LeakSanitizer's tracer crashed; running the failed tests once more"
+      asan_ctest --rerun-failed
+    else
+      exit 1
+    fi
+  fi
 fi
 
 echo "== Release build =="
