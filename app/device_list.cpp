@@ -9,10 +9,7 @@ const std::vector<OpenCLDeviceRecord>& menuDevices()
 
 const OpenCLDeviceRecord* menuDevice(std::int64_t index)
 {
-    const auto& devices = menuDevices();
-    if (index < 0 || static_cast<std::uint64_t>(index) >= devices.size())
-        return nullptr;
-    return &devices[static_cast<std::size_t>(index)];
+    return listedDevice(index);
 }
 
 void setMenuDevices(const std::vector<MenuDevice>& devices)

@@ -174,12 +174,7 @@ void startBenchmark()
         useGL2 = textureState.shadersAvailable;
         savedInteropInUse = interopInUse;
         const bool sharing = interopAvailable();
-        const bool rebuild = sharing != savedInteropInUse;
-        if (rebuild)
-            holdKernels();
-        interopInUse = sharing;
-        if (rebuild)
-            requestKernelBuild();
+        setInteropInUse(sharing, sharing != savedInteropInUse);
         // The Devices menu shows the state the benchmark computes in.
         setDevicesMenuTick(labelUseShaders, useGL2);
         setDevicesMenuTick(labelUseInterop, interopInUse);

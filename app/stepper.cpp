@@ -134,13 +134,9 @@ void leaveBenchmark()
         const bool benchmarkInterop = interopInUse;
         interopAllowed = savedInteropAllowed;
         const bool sharing = interopAvailable();
-        const bool rebuild = clDeviceIndex != savedCLDeviceIndex || sharing != benchmarkInterop;
-        if (rebuild)
-            holdKernels();
-        interopInUse = sharing;
+        setInteropInUse(sharing,
+                        clDeviceIndex != savedCLDeviceIndex || sharing != benchmarkInterop);
         setDevicesMenuTick(labelUseInterop, interopInUse);
-        if (rebuild)
-            requestKernelBuild();
     }
     setDevicesMenuTick(labelSyncMode, false);
 }

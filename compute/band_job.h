@@ -24,6 +24,11 @@ struct BandJob {
     const std::atomic<bool>* abandon = nullptr;  // may be null: never stop early
 };
 
+// Steps between two looks at an abandonment flag: a single pixel may run
+// for billions of steps, so the flag is read inside the loop, but seldom
+// enough that the hot loop keeps its speed.
+constexpr int stepsBetweenStopChecks = 4096;
+
 // Whether `flag` (may be null) is set. Out of line so the kernels built for
 // other instruction sets share no inline code with the rest of the program.
 bool abandonRequested(const std::atomic<bool>* flag);

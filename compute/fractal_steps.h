@@ -9,6 +9,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "compute/band_job.h"
 #include "compute/cpu_complex.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
@@ -139,31 +140,6 @@ inline cpuComplex<T> step(cpuComplex<T> z, T reSq, T imSq, cpuComplex<T> p, cpuC
     }
 }
 
-// The stored count: the number of steps whose result stayed within the bound
-// before the first that exceeded it (strictly), modulo 65536; 0 when no step
-// escapes within maxIters. NaN never escapes (the comparison is false),
-// infinity does. z0 itself is never tested.
-template <int Type, typename T>
-inline std::uint16_t count(cpuComplex<T> p, cpuComplex<T> k, int maxIters, T maxSizeSquared)
-{
-    cpuComplex<T> z = start<Type>(p);
-    T reSq = z.re * z.re;
-    T imSq = z.im * z.im;
-    for (int n = 0; n < maxIters; ++n) {
-        z = step<Type>(z, reSq, imSq, p, k);
-        reSq = z.re * z.re;
-        imSq = z.im * z.im;
-        if (reSq + imSq > maxSizeSquared)
-            return static_cast<std::uint16_t>(n);
-    }
-    return 0;
-}
-
-// Steps between two looks at an abandonment flag: a single pixel may run
-// for billions of steps, so the flag is read inside the loop, but seldom
-// enough that the hot loop keeps its speed.
-constexpr int stepsBetweenStopChecks = 4096;
-
 // count() that gives up when `abandon` is found set (looked at every
 // stepsBetweenStopChecks steps); the result of a pixel cut short is
 // meaningless. A pixel that runs to its end gets exactly count()'s value.
@@ -189,6 +165,19 @@ inline std::uint16_t countUnlessAbandoned(cpuComplex<T> p, cpuComplex<T> k, int 
             return 0;
     }
     return 0;
+}
+
+// A flag nobody sets, for counts that are never abandoned.
+inline const std::atomic<bool> neverAbandoned{false};
+
+// The stored count: the number of steps whose result stayed within the bound
+// before the first that exceeded it (strictly), modulo 65536; 0 when no step
+// escapes within maxIters. NaN never escapes (the comparison is false),
+// infinity does. z0 itself is never tested.
+template <int Type, typename T>
+inline std::uint16_t count(cpuComplex<T> p, cpuComplex<T> k, int maxIters, T maxSizeSquared)
+{
+    return countUnlessAbandoned<Type>(p, k, maxIters, maxSizeSquared, neverAbandoned);
 }
 
 // Calls `body` with std::integral_constant<int, Type> for a type 0..13, so

@@ -96,10 +96,9 @@ void buildPass(const platform::OpenCLApi& cl, COpenCLState& s, int pass, const s
 KernelBuildSettings currentBuildSettings()
 {
     KernelBuildSettings settings;
-    const std::int64_t index = clDeviceIndex;
     // Without a listed device the context cannot be made (exit code 2).
-    if (index >= 0 && static_cast<std::uint64_t>(index) < openCLState.devices.size())
-        settings.device = openCLState.devices[static_cast<size_t>(index)];
+    if (const OpenCLDeviceRecord* device = listedDevice(clDeviceIndex))
+        settings.device = *device;
     settings.useDouble = useDouble;
     settings.interop = interopInUse;
     settings.width = static_cast<int>(imageWidth);
@@ -127,6 +126,15 @@ void holdKernels()
     kernelRebuildRequested = true;
 }
 
+void setInteropInUse(bool sharing, bool rebuild)
+{
+    if (rebuild)
+        holdKernels();
+    interopInUse = sharing;
+    if (rebuild)
+        requestKernelBuild();
+}
+
 void requestKernelBuild()
 {
     kernelsReady = false;
@@ -149,20 +157,11 @@ void buildKernels(const KernelBuildSettings& settings)
     s.width = settings.width;
     s.height = settings.height;
     s.device = settings.device.id;
-
-    cl_platform_id platformId = nullptr;
-    bool deviceSharing = false;
-    s.deviceHasDouble = false;
-    for (const OpenCLDeviceRecord& record : s.devices) {
-        if (record.id == s.device) {
-            platformId = record.platform;
-            s.deviceHasDouble = record.hasDouble;
-            deviceSharing = record.glSharing;
-            break;
-        }
-    }
+    // The settings carry the device's whole record (an empty one when no
+    // device is listed at the chosen index: no platform, double or sharing).
+    s.deviceHasDouble = settings.device.hasDouble;
     s.interop = false;
-    createContext(cl, s, platformId, settings.interop && deviceSharing);
+    createContext(cl, s, settings.device.platform, settings.interop && settings.device.glSharing);
 
     s.queue = cl.CreateCommandQueue(s.context, s.device, 0, &s.lastError);
     if (s.lastError != CL_SUCCESS || !s.queue)

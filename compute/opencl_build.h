@@ -18,6 +18,10 @@ void requestKernelBuild();
 // a build in progress ends meanwhile. Always followed by requestKernelBuild.
 void holdKernels();
 
+// Main thread: sets interopInUse to `sharing`; when `rebuild`, between
+// holdKernels and requestKernelBuild, as a change of sharing needs.
+void setInteropInUse(bool sharing, bool rebuild);
+
 // Body of the OpenCL thread: waits on buildSemaphore and builds on each
 // pending request; returns once quitRequested is set.
 void openCLThread();

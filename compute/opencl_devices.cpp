@@ -125,9 +125,8 @@ bool sharingOffered(std::int64_t deviceIndex)
     if (!useGL2)
         return false;
     // A device index outside the list has no sharing to offer.
-    if (deviceIndex < 0 || static_cast<std::uint64_t>(deviceIndex) >= openCLState.devices.size())
-        return false;
-    return openCLState.devices[static_cast<size_t>(deviceIndex)].glSharing;
+    const OpenCLDeviceRecord* device = listedDevice(deviceIndex);
+    return device && device->glSharing;
 }
 
 bool sharingSelectable()

@@ -17,8 +17,7 @@ namespace {
 void reportOnBoth(const std::string& text)
 {
     std::cout << text << std::endl;
-    if (statusOverlay)
-        statusOverlay->AddMessage(text);
+    postMessage(text);
 }
 
 // The memory objects of a build, made by its first frame run; exit code 7

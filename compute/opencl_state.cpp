@@ -53,4 +53,12 @@ COpenCLState::~COpenCLState()
         releaseState(*this);
 }
 
+const OpenCLDeviceRecord* listedDevice(std::int64_t index)
+{
+    const auto& devices = openCLState.devices;
+    if (index < 0 || static_cast<std::uint64_t>(index) >= devices.size())
+        return nullptr;
+    return &devices[static_cast<std::size_t>(index)];
+}
+
 void releaseOpenCL() { releaseState(openCLState); }

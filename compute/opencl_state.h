@@ -7,6 +7,7 @@
 // the OpenCL thread's build and by the frame run, which never overlap (both
 // hold computeFrameMutex).
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     // Set on the main thread before the other threads start.
     const platform::OpenCLApi* api = nullptr;
 };
+
+// The device listed at `index` in openCLState, or null when none is.
+const OpenCLDeviceRecord* listedDevice(std::int64_t index);
 
 // Releases every OpenCL object of openCLState and clears `initialised`.
 void releaseOpenCL();

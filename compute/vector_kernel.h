@@ -255,9 +255,6 @@ struct VectorKernel {
         __builtin_memcpy(out + pk.first, &counts, std::size_t(pk.used) * 2);
     }
 
-    // Steps between two looks at the abandonment flag.
-    static constexpr int stepsBetweenStopChecks = 4096;
-
     // Runs all packs side by side, storing and refilling each as it
     // finishes, until the band has no pixels left to hand out; the packs
     // still running then go to `rest` (their number is returned). The packs

@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <iostream>
@@ -73,14 +74,27 @@ Path chosenPath()
 // What the window showed when it was drawn last. A frame that would show
 // the same again is not drawn: the window keeps its picture and the
 // software renderer rests.
+// The panels' live lines, as drawn in a frame.
+struct PanelLines {
+    std::vector<std::string> status, benchmark;
+    bool operator==(const PanelLines&) const = default;
+};
+
+using Selection = std::array<int, 4>;
+
+Selection currentSelection()
+{
+    return {selectionX0, selectionY0, selectionX1, selectionY1};
+}
+
 struct Shown {
     bool drawn = false;
     std::chrono::steady_clock::time_point when{};
     Path path = Path::paletteEmulation;
     std::uint64_t sharedTextureFrames = 0;  // interopDisplayIndex, reduced, of the picture
     bool selectionVisible = false;
-    int selection[4] = {0, 0, 0, 0};
-    std::vector<std::string> status, benchmark;
+    Selection selection{};
+    PanelLines lines;
 };
 Shown shown;
 bool redrawRequested = false;
@@ -148,15 +162,11 @@ bool selectionChanged()
         return true;
     if (!selectionVisible)
         return false;
-    const int now[4] = {selectionX0, selectionY0, selectionX1, selectionY1};
-    return !std::equal(now, now + 4, shown.selection);
+    return currentSelection() != shown.selection;
 }
 
-struct PanelLines {
-    std::vector<std::string> status, benchmark;
-};
-
-// Expires the panels' lines, as drawing them would, and takes the live ones.
+// Expires the panels' lines, once a pass before they are drawn, and takes
+// the live ones.
 // Other threads may add lines at any time: what is compared with the next
 // frame is this copy, so a line added after it is drawn in a frame of its own.
 PanelLines livePanelLines()
@@ -191,10 +201,8 @@ void rememberShown(std::optional<Path> path, std::size_t sharedIndex, PanelLines
     if (path == Path::sharedTexture)
         shown.sharedTextureFrames = sharedIndex;
     shown.selectionVisible = selectionVisible;
-    const int now[4] = {selectionX0, selectionY0, selectionX1, selectionY1};
-    std::copy(now, now + 4, shown.selection);
-    shown.status = std::move(lines.status);
-    shown.benchmark = std::move(lines.benchmark);
+    shown.selection = currentSelection();
+    shown.lines = std::move(lines);
 }
 
 // The menu bar, its open menus and the open dialog box. The widget pass
@@ -214,13 +222,11 @@ void drawMessagePanels()
     // The widget pass ends with depth testing on; the frame's own state is
     // restored so nothing drawn later is depth-tested by accident.
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
+    // Their lines were expired by livePanelLines() earlier in this pass.
     beginWidgetSpace();
-    statusOverlay->Expire();
     statusOverlay->Render();
-    if (benchmarkOverlay) {
-        benchmarkOverlay->Expire();
+    if (benchmarkOverlay)
         benchmarkOverlay->Render();
-    }
     endWidgetSpace();
     glPopAttrib();
 }
@@ -287,8 +293,7 @@ void renderScene()
         redraw = redraw || imageChanged || *path != shown.path;
     }
     PanelLines lines = livePanelLines();
-    redraw = redraw || lines.status != shown.status || lines.benchmark != shown.benchmark ||
-             selectionChanged();
+    redraw = redraw || lines != shown.lines || selectionChanged();
     // The scroll callback unregisters itself after each wheel step, so the
     // wheel moves at most one record per pass.
     glfwSetScrollCallback(mainWindow, frameScrollCallback);
