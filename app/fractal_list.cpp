@@ -9,6 +9,7 @@
 #include "app/fractal_catalogue.h"
 #include "app/menu_tree.h"
 #include "app/state.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -56,7 +57,9 @@ std::string describeFractal(const FractalRecord& record)
 
 std::string fractalWindowTitle(const FractalRecord& record)
 {
-    return titleBase + " " + record.name;
+    // The title is UTF-8 text for the window manager; a name read from a
+    // file may hold other bytes, which show as U+FFFD (the record keeps them).
+    return titleBase + " " + utf8::sanitized(record.name);
 }
 
 void applyFractal(const FractalRecord& record)

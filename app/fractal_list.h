@@ -51,5 +51,6 @@ std::string formatLongDouble(long double value);
 // The console line that applyFractal writes, "\r\n" included.
 std::string describeFractal(const FractalRecord& record);
 
-// titleBase, a blank and the record's name.
+// titleBase, a blank and the record's name, its bytes that are not UTF-8
+// shown as U+FFFD.
 std::string fractalWindowTitle(const FractalRecord& record);

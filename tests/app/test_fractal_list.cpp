@@ -332,7 +332,7 @@ std::string xwinTitle(const std::string& prefix)
 
 void noScroll(GLFWwindow*, double, double) {}
 
-TEST_F(FractalListTest, WindowTitleNamesTheRecordAndStepUnhooksTheWheel)
+TEST_F(FractalListTest, WindowTitleNamesTheRecordInUtf8AndStepUnhooksTheWheel)
 {
     FractalRecord dragon = builtInFractalRecord(10, 0);
     titleBase = "FractalListTitle 1.0";
@@ -346,6 +346,18 @@ TEST_F(FractalListTest, WindowTitleNamesTheRecordAndStepUnhooksTheWheel)
     applyFractal(dragon, console);
     glfwPollEvents();
     EXPECT_EQ(xwinTitle("FractalListTitle"), "FractalListTitle 1.0  Dragon Fractal");
+
+    // A name holding bytes that are not UTF-8 (read from a file) reaches the
+    // window manager cleaned, as the path in the title is; the record keeps
+    // its bytes.
+    FractalRecord odd = dragon;
+    odd.name = std::string("bad \xff\xc3 end");
+    const std::string cleaned = "FractalListTitle 1.0 bad \xef\xbf\xbd\xef\xbf\xbd end";
+    EXPECT_EQ(fractalWindowTitle(odd), cleaned);
+    applyFractal(odd, console);
+    glfwPollEvents();
+    EXPECT_EQ(xwinTitle("FractalListTitle"), cleaned);
+    EXPECT_EQ(odd.name, std::string("bad \xff\xc3 end"));
 
     // Stepping unregisters the wheel whether or not it moves.
     fractalList = {dragon};

@@ -3,6 +3,8 @@
  *                       (WM_PROTOCOLS / WM_DELETE_WINDOW client message);
  *   xwin size PREFIX    prints its size as WIDTHxHEIGHT;
  *   xwin title PREFIX   prints its whole title.
+ * The title is the UTF-8 name that window managers show (_NET_WM_NAME), or
+ * the legacy name where a window has none.
  * Exit 0 on success, 1 when no such window exists, 2 on usage errors. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -10,10 +12,31 @@
 #include <stdio.h>
 #include <string.h>
 
+/* The window's title, to be released with XFree; NULL when it has none. */
+static char* titleOf(Display* dpy, Window w)
+{
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* utf8 = NULL;
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_NAME", False), 0, 65536, False,
+                           XInternAtom(dpy, "UTF8_STRING", False), &type, &format, &count, &after,
+                           &utf8) == Success &&
+        utf8) {
+        if (format == 8)
+            return (char*)utf8;
+        XFree(utf8);
+    }
+    char* name = NULL;
+    if (XFetchName(dpy, w, &name) && name)
+        return name;
+    return NULL;
+}
+
 static Window findWindow(Display* dpy, Window w, const char* prefix)
 {
-    char* name = NULL;
-    if (XFetchName(dpy, w, &name) && name) {
+    char* name = titleOf(dpy, w);
+    if (name) {
         int match = strncmp(name, prefix, strlen(prefix)) == 0;
         XFree(name);
         if (match)
@@ -59,8 +82,8 @@ int main(int argc, char** argv)
         XGetWindowAttributes(dpy, w, &a);
         printf("%dx%d\n", a.width, a.height);
     } else if (strcmp(argv[1], "title") == 0) {
-        char* name = NULL;
-        if (XFetchName(dpy, w, &name) && name) {
+        char* name = titleOf(dpy, w);
+        if (name) {
             printf("%s\n", name);
             XFree(name);
         }
