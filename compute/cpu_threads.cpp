@@ -103,8 +103,7 @@ CPUThreads::CPUThreads(int activeWorkers, std::atomic<int>* precision, std::uint
     logLine("Maximum CPU threads: " + std::to_string(activeThreads));
     threads.reserve(threadCount);
     for (int i = 1; i <= workers; ++i)
-        threads.emplace_back(cpuThread(i, static_cast<long double>(width),
-                                       static_cast<long double>(height), output, this));
+        threads.emplace_back(cpuThread(i, output, this));
 }
 
 CPUThreads::~CPUThreads()
@@ -238,9 +237,8 @@ std::vector<std::int64_t> CPUThreads::TilesPerWorker() const
     return counts;
 }
 
-CPUThreads::cpuThread::cpuThread(int index, long double width, long double height,
-                                 std::uint16_t* output, CPUThreads* pool)
-    : index(index), width(width), height(height), output(output), pool(pool)
+CPUThreads::cpuThread::cpuThread(int index, std::uint16_t* output, CPUThreads* pool)
+    : index(index), output(output), pool(pool)
 {
     checkPrecisionCode(pool->precision ? pool->precision->load() : 0);
 }
@@ -314,5 +312,5 @@ void CPUThreads::cpuThread::workUntilNoBandsLeft()
             taken += pool->TakeBands(f.generation, bands, true, band);
     }
     pool->bandsTaken[static_cast<std::size_t>(index - 1)] += taken;
-    pool->tracker.TilesDone(taken);
+    pool->tracker.BandsDone(taken);
 }

@@ -72,15 +72,13 @@ public:
     // The worker functor: one per thread, copied into it.
     class cpuThread {
     public:
-        cpuThread(int index, long double width, long double height, std::uint16_t* output,
-                  CPUThreads* pool);
+        cpuThread(int index, std::uint16_t* output, CPUThreads* pool);
         void operator()();
 
     private:
         void workUntilNoBandsLeft();
 
         std::int32_t index;
-        long double width, height;
         std::uint16_t* output;
         CPUThreads* pool;
     };

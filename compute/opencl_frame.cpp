@@ -107,7 +107,7 @@ void computeFrameCL(int type, std::uint16_t* host, const std::vector<unsigned in
         // waits until the frame drawing has finished reading the texture.
         if (glfwGetCurrentContext())
             glFinish();
-        sharedTextureReads.waitUntilRead(index);
+        sharedTextureReads.waitUntilNoLongerRead(index);
         acquired = cl.EnqueueAcquireGLObjects(s.queue, 1, &target, 0, nullptr, nullptr);
         s.lastError = acquired;
         checkCLError(acquired, "clEnqueueAcquireGLObjects");

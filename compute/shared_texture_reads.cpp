@@ -15,7 +15,7 @@ void SharedTextureReads::endDraw(std::size_t index)
     finished_.notify_all();
 }
 
-void SharedTextureReads::waitUntilRead(std::size_t index)
+void SharedTextureReads::waitUntilNoLongerRead(std::size_t index)
 {
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [&] { return drawing_.count(index) == 0; });

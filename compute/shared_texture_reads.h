@@ -16,7 +16,7 @@ public:
     // Main thread, after glFinish: OpenGL no longer reads it.
     void endDraw(std::size_t index);
     // Any thread: returns once OpenGL no longer reads texture `index`.
-    void waitUntilRead(std::size_t index);
+    void waitUntilNoLongerRead(std::size_t index);
     bool drawing(std::size_t index) const;
 
 private:

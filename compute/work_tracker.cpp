@@ -1,6 +1,6 @@
 #include "compute/work_tracker.h"
 
-void CWorkTracker::ResetFrame(std::int64_t release, std::int64_t tiles)
+void CWorkTracker::ResetFrame(std::int64_t release, std::int64_t bands)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     releaseCount = release;
@@ -8,7 +8,7 @@ void CWorkTracker::ResetFrame(std::int64_t release, std::int64_t tiles)
     done = 0;
     started = false;
     signalled = false;
-    target = tiles;
+    target = bands;
 }
 
 void CWorkTracker::StartFrame()
@@ -23,7 +23,7 @@ void CWorkTracker::StartFrame()
     startSemaphore.release(static_cast<std::ptrdiff_t>(tokens));
 }
 
-void CWorkTracker::TilesDone(std::int64_t n)
+void CWorkTracker::BandsDone(std::int64_t n)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     done += n;
@@ -31,10 +31,4 @@ void CWorkTracker::TilesDone(std::int64_t n)
         doneSemaphore.release();
         signalled = true;
     }
-}
-
-std::int64_t CWorkTracker::ReleaseCount()
-{
-    std::lock_guard<std::recursive_mutex> lock(mutex);
-    return releaseCount;
 }

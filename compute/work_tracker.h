@@ -1,6 +1,6 @@
-// Frame-completion bookkeeping of the CPU worker pool: how many tiles a
+// Frame-completion bookkeeping of the CPU worker pool: how many bands a
 // frame has, how many are reported done, and the two semaphores that start
-// the workers and wake the caller when the last tile is reported.
+// the workers and wake the caller when the last band is reported.
 #pragma once
 #include <cstdint>
 #include <mutex>
@@ -10,18 +10,16 @@ class CWorkTracker {
 public:
     explicit CWorkTracker(std::int64_t releaseCount) : releaseCount(releaseCount) {}
 
-    // Resets the counters for a frame of `tiles` tiles that `release` workers
+    // Resets the counters for a frame of `bands` bands that `release` workers
     // are woken for.
-    void ResetFrame(std::int64_t release, std::int64_t tiles);
+    void ResetFrame(std::int64_t release, std::int64_t bands);
 
     // Announces the frame and releases one start token per woken worker.
     void StartFrame();
 
-    // A worker reports `n` finished tiles (0 is valid). Wakes the caller once
-    // when every tile of the frame has been reported.
-    void TilesDone(std::int64_t n);
-
-    std::int64_t ReleaseCount();
+    // A worker reports `n` finished bands (0 is valid). Wakes the caller once
+    // when every band of the frame has been reported.
+    void BandsDone(std::int64_t n);
 
     std::counting_semaphore<> startSemaphore{0};
     std::counting_semaphore<> doneSemaphore{0};
