@@ -73,11 +73,6 @@ void applyFractal(const FractalRecord& record, std::ostream& console)
     viewXMin = record.xMin;
     viewYMax = record.yMax;
     viewYMin = record.yMin;
-    viewCx = record.cx;
-    viewCy = record.cy;
-    viewMaxSizeSquared = record.maxSizeSquared;
-    viewMaxIters = record.maxIters;
-    viewType = record.type;
 
     if (paletteAutoSwitch) {
         paletteType = record.paletteType;

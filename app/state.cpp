@@ -173,10 +173,6 @@ int currentFractal = -1;
 int nextFractalId = 0;
 int framesOutstanding = 1;
 long double viewXMax = 0, viewXMin = 0, viewYMax = 0, viewYMin = 0;
-long double viewCx = 0, viewCy = 0;
-std::atomic<int> viewType{-1};
-int viewMaxIters = 768;
-long double viewMaxSizeSquared = 4.0L;
 
 bool animating = false;
 int stepDirection = 0;

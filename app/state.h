@@ -39,11 +39,8 @@ extern std::vector<FractalRecord> fractalList;  // main thread; fractalListMutex
 extern int currentFractal;                      // as fractalList
 extern int nextFractalId;                       // main thread
 extern std::recursive_mutex fractalListMutex;
+// Bounds of the record applied last; the zoom stepper moves them.
 extern long double viewXMax, viewXMin, viewYMax, viewYMin;  // main thread
-extern long double viewCx, viewCy;              // main thread
-extern std::atomic<int> viewType;
-extern int viewMaxIters;                        // main thread
-extern long double viewMaxSizeSquared;          // main thread
 extern std::string titleBase;                   // main thread
 
 // ---- Animation, zoom selection and pointer state (main thread) ---------

@@ -417,7 +417,6 @@ TEST_F(FractalFiles, LoadReplacesTheListAndShowsRecordZero)
     ASSERT_EQ(fractalList.size(), 2u);
     EXPECT_EQ(currentFractal, 0);
     EXPECT_TRUE(sameBits(viewXMax, onePlusUlp())) << "record 0 is applied";
-    EXPECT_EQ(viewType, 10);
     EXPECT_EQ(paletteType, 2);
     // Queued behind what was already waiting.
     ASSERT_EQ(pendingFractals.size(), 2u);

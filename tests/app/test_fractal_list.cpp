@@ -50,10 +50,7 @@ protected:
     {
         testsupport::clearFractalSet(1);
         nextFractalId = 0;
-        viewXMax = viewXMin = viewYMax = viewYMin = viewCx = viewCy = 0;
-        viewType = -1;
-        viewMaxIters = 768;
-        viewMaxSizeSquared = 4.0L;
+        viewXMax = viewXMin = viewYMax = viewYMin = 0;
         paletteType = 0;
         paletteAutoSwitch = true;
         titleBase.clear();
@@ -173,8 +170,7 @@ TEST_F(FractalListTest, CatalogueChoicesAppendApplyAndQueueWithIdsFromZero)
     EXPECT_EQ(liveFractal.name, "Julia");
     EXPECT_EQ(liveFractal.id, 2);
     EXPECT_TRUE(sameBits(liveFractal.cy, -0.75L));
-    EXPECT_EQ(viewType, 1);
-    EXPECT_TRUE(sameBits(viewCy, -0.75L));
+    EXPECT_TRUE(sameBits(viewXMin, liveFractal.xMin));
     EXPECT_EQ(paletteType, 1);  // San Marco's palette
 
     // Records loaded from a file keep their ids; the catalogue goes on counting.
@@ -195,15 +191,10 @@ TEST_F(FractalListTest, ApplyCopiesTheViewAndSwitchesPaletteOnlyWhenAutoSwitchIs
     paletteType = 2;
     applyFractal(dragon, console);
     EXPECT_EQ(paletteType, 2);
-    EXPECT_EQ(viewType, 10);
-    EXPECT_EQ(viewMaxIters, 4096);
     EXPECT_TRUE(sameBits(viewXMin, widened(-0.4)));
     EXPECT_TRUE(sameBits(viewXMax, widened(1.4)));
     EXPECT_TRUE(sameBits(viewYMin, widened(-0.8)));
     EXPECT_TRUE(sameBits(viewYMax, widened(0.8)));
-    EXPECT_TRUE(sameBits(viewCx, widened(1.6493)));
-    EXPECT_TRUE(sameBits(viewCy, widened(0.961)));
-    EXPECT_TRUE(sameBits(viewMaxSizeSquared, 4.0L));
 
     paletteAutoSwitch = true;
     applyFractal(dragon, console);
@@ -296,10 +287,10 @@ TEST_F(FractalListTest, StepMovesWithinTheListAndQueuesOrRefuses)
         }
         if (c.applied) {
             const FractalRecord& r = fractalList[c.end];
-            EXPECT_EQ(viewType, r.type);
+            EXPECT_TRUE(sameBits(viewXMax, r.xMax));
             EXPECT_EQ(console, describeFractal(r));
         } else {
-            EXPECT_EQ(viewType, -1);
+            EXPECT_EQ(viewXMax, 0.0L);
             EXPECT_EQ(console, "");
         }
     }
@@ -315,7 +306,7 @@ TEST_F(FractalListTest, StepOnAnEmptyListDoesNothingButAskForAFrame)
             EXPECT_FALSE(stepFractal(direction, true));
             EXPECT_EQ(framesOutstanding, 1);
             EXPECT_TRUE(pendingFractals.empty());
-            EXPECT_EQ(viewType, -1);
+            EXPECT_EQ(viewXMax, 0.0L);
             EXPECT_FALSE(hasCurrentFractal());
         }
     }

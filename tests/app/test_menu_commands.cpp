@@ -107,7 +107,7 @@ TEST_F(MenuCommands, CatalogueItemsAppendQueueAndRequestOneFrameEach)
         ASSERT_FALSE(pendingFractals.empty());
         EXPECT_EQ(pendingFractals.back().id, added.id);
         EXPECT_EQ(liveFractal.id, added.id);
-        EXPECT_EQ(viewType.load(), c.type);
+        EXPECT_EQ(viewXMax, added.xMax);  // applied
         EXPECT_EQ(frames(), before + 1);
         EXPECT_FALSE(menuBar.GetSubMenu(0)->visible);  // the lists closed after the choice
         EXPECT_TRUE(menuBar.visible);
