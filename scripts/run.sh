@@ -4,7 +4,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" "$root/build"
+# Only the program and its font (a dependency of the program); the test
+# command builds the test suite into the same folder.
+ZENTROP_BUILD_TARGET=zentrop bash "$root/scripts/build.sh" "$root/build"
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1920x1080x24" "$root/build/zentrop" "$@"
 fi
