@@ -16,6 +16,8 @@
 
 namespace {
 
+// The fixed help text, word for word, slips ("meory", "he compute queue")
+// included: scripts compare it.
 const char* const helpLines[] = {
     "",
     "--cpuN      forces CPU mode with N threads. N should ideally be set to the number of CPU cores",

@@ -108,6 +108,8 @@ CPUThreads::CPUThreads(int activeWorkers, std::atomic<int>* precision, std::uint
 
 CPUThreads::~CPUThreads()
 {
+    // The fixed first line of the shut-down log, though the pool holds no
+    // OpenCL resources: keep it so.
     logLine("Releasing OpenCL resources ...[DONE]");
     logLine("Shutting down threads");
     {

@@ -186,6 +186,7 @@ void buildRequestedKernels()
 
     if (openCLState.api)
         queryLocalWorkSize(*openCLState.api, settings.device.id);
+    // Fixed log text ("precison" included), printed for every build.
     std::cout << "OpenCL double precison on " << settings.device.name << std::endl;
     useDoubleKernel = settings.useDouble ? 1 : 0;
     if (openCLWindow)

@@ -6,6 +6,8 @@
 
 std::string clErrorName(cl_int code)
 {
+    // Fixed texts that logs are compared with, the trailing spaces and the
+    // cut-short "CL_INVALID_PLATFOR" included: keep them so.
     switch (code) {
     case 0: return "CL_SUCCESS";
     case -2: return "CL_DEVICE_NOT_AVAILABLE ";
@@ -21,6 +23,8 @@ std::string clErrorName(cl_int code)
     return text.str();
 }
 
+// "failed at line188" (no space, always 188) is the fixed wording of the
+// report line that logs are compared with: keep it so.
 std::string clErrorReport(cl_int code, const std::string& call)
 {
     return call + " failed at line" + std::to_string(188) + " failed. Error code " +

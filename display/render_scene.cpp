@@ -236,6 +236,8 @@ void drawMessagePanels()
 void updateScenePalette()
 {
     if (!paletteInitialised) {
+        // The fixed log line of the first palette build, although the
+        // palette is only now being built: keep it so.
         std::cout << "Palette already initialised, paletteType is " << paletteType << std::endl;
         paletteInitialised = true;
         initPalette(paletteType);

@@ -18,6 +18,7 @@ void rescaleWidgets(int width, int height)
     const float fx = static_cast<float>(width) / screenWidth;
     const float fy = static_cast<float>(height) / screenHeight;
     std::cout << "Reshaping to " << width << "x" << height << std::endl;
+    // "Reshapng" is the fixed log text: keep it so.
     std::cout << "Reshapng factors " << fx << ", " << fy << std::endl;
     std::cout << "old (x,y) =  " << menuBar.x << " " << menuBar.y << std::endl;
     std::cout << "new (x,y) =  " << menuBar.x * fx << " " << menuBar.y * fy << std::endl;
