@@ -66,11 +66,13 @@ ReadResult readWholeFile(const std::filesystem::path& path, FileBytes& bytes, st
     return ReadResult::ok;
 }
 
-// The line scripts look for, then the reason on a line of its own.
+// The line scripts look for, then the reason on a line of its own; the
+// window shows both on one line, for a user without a console.
 bool writeFailed(std::ostream& console, const std::string& why)
 {
     console << "Could not write to disk" << std::endl;
     console << why << std::endl;
+    postMessage("Could not write to disk: " + why);
     return false;
 }
 
@@ -92,10 +94,13 @@ bool loadFractals(const std::filesystem::path& path)
 
 bool loadFractals(const std::filesystem::path& path, std::ostream& console)
 {
-    // A failure prints the line scripts look for, then the reason.
+    // A failure prints the line scripts look for, then the reason; the
+    // window shows both on one line.
     const auto failed = [&console](const std::string& why) {
+        const std::string reason = why + ". The fractal list is unchanged.";
         console << "Could not read from disk" << std::endl;
-        console << why << ". The fractal list is unchanged." << std::endl;
+        console << reason << std::endl;
+        postMessage("Could not read from disk: " + reason);
         return false;
     };
     FileBytes bytes;
@@ -149,9 +154,12 @@ bool saveFractals(const std::filesystem::path& path, int version, std::ostream& 
     const platform::FileWriteResult written = platform::writeWholeFile(path, bytes.data(), bytes.size());
     if (!written.ok)
         return writeFailed(console, written.error);
-    if (written.inPlace)
-        postMessage("Saved directly into the file: " + written.inPlaceReason);
     for (std::size_t i = 0; i < count; ++i)
         console << "Saved fractal " << i << std::endl;
+    if (written.inPlace) {
+        const std::string note = "Saved directly into the file: " + written.inPlaceReason;
+        console << note << std::endl;
+        postMessage(note);
+    }
     return true;
 }

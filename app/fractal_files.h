@@ -16,17 +16,19 @@ class FileDialog;
 // Reads the set file. When it is readable and holds a complete, sound set:
 // replaces fractalList, makes record 0 current, applies and queues it,
 // requests one frame and returns true. Otherwise prints "Could not read from
-// disk", then why on a line of its own, and returns false with the list, the
-// queue and the frame count unchanged.
+// disk", then why on a line of its own, shows both on the message panel, and
+// returns false with the list, the queue and the frame count unchanged.
 bool loadFractals(const std::filesystem::path& path);
 bool loadFractals(const std::filesystem::path& path, std::ostream& console);
 
 // Writes the whole fractal list as version 1 (.frac, doubles) or 2 (.frac2,
 // x87 extended); any other version counts as 1, through a symbolic link into
 // the file it names (platform/file_replace.h). A save that had to write
-// straight into the file says so on the message panel. Returns false, with
-// "Could not write to disk" and then why on a line of its own, when
-// anything fails; the old file then stays whole (unless written in place).
+// straight into the file says so, and why, after its "Saved fractal" lines
+// and on the message panel. Returns false, with "Could not write to disk"
+// and then why on a line of its own (both also on the message panel), when
+// anything fails; the old file then stays whole, and the reason of a failed
+// in-place write says whether it did.
 bool saveFractals(const std::filesystem::path& path, int version);
 bool saveFractals(const std::filesystem::path& path, int version, std::ostream& console);
 

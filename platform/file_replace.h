@@ -8,8 +8,11 @@
 // - The temporary file, "<target>.XXXXXX.part" with an unpredictable middle,
 //   is created exclusively and never through a link.
 // - When no temporary file can be made beside the target (a folder the user
-//   may not write to), or the new file could not get the old one's owner,
-//   the target is written in place; the result says so.
+//   may not write to), when the new file could not get the old one's owner,
+//   or when the target has more than one name (hard links, which would all
+//   keep the old content), the target is written in place; the result says
+//   so. A failed in-place write leaves the old content whole where it can
+//   (platform/file_in_place.h), and the error says whether it did.
 // - A write beyond the file-size limit fails like any other write error
 //   (SIGXFSZ is ignored from the first call on).
 #pragma once
@@ -38,5 +41,9 @@ std::filesystem::path temporaryFileName(const std::filesystem::path& target,
 // Test seam: when set, supplies the middle parts of temporary names instead
 // of the random source.
 inline std::function<std::string()> temporaryMiddleForTesting;
+
+// Test seam: when set, in-place writes behave as on a file system that
+// cannot reserve space.
+inline bool skipSpaceReservationForTesting = false;
 
 }  // namespace platform

@@ -7,21 +7,16 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <random>
 
+#include "platform/file_in_place.h"
 #include "platform/text.h"
 
 namespace platform {
 
 namespace {
-
-std::string describe(const std::filesystem::path& path, int error)
-{
-    return pathToUtf8(path) + ": " + std::strerror(error);
-}
 
 // A write past the file-size limit then returns EFBIG instead of ending the
 // process.
@@ -50,7 +45,7 @@ bool followLinks(const std::filesystem::path& path, std::filesystem::path& out, 
         }
         p = target.is_absolute() ? target : p.parent_path() / target;
     }
-    error = describe(path, ELOOP);
+    error = describeFileError(path, ELOOP);
     return false;
 }
 
@@ -82,23 +77,6 @@ std::string randomMiddle()
     return out;
 }
 
-bool writeAll(int fd, const void* data, std::size_t size, int& error)
-{
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            return false;
-        }
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Opens a new temporary file beside `target`; -1 with errno set when none
 // can be made.
 int createTemporary(const std::filesystem::path& target, std::filesystem::path& temporary)
@@ -112,27 +90,6 @@ int createTemporary(const std::filesystem::path& target, std::filesystem::path& 
     }
     errno = EEXIST;
     return -1;
-}
-
-FileWriteResult writeInPlace(const std::filesystem::path& target, const void* data,
-                             std::size_t size, FileWriteResult result)
-{
-    result.inPlace = true;
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        result.error = describe(target, errno);
-        return result;
-    }
-    int error = 0;
-    const bool written = writeAll(fd, data, size, error);
-    if (::close(fd) != 0 && written)
-        error = errno;
-    if (!written || error != 0) {
-        result.error = describe(target, error);
-        return result;
-    }
-    result.ok = true;
-    return result;
 }
 
 }  // namespace
@@ -160,7 +117,7 @@ FileWriteResult writeWholeFile(const std::filesystem::path& path, const void* da
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists) {
         if (S_ISDIR(st.st_mode)) {
-            result.error = describe(target, EISDIR);
+            result.error = describeFileError(target, EISDIR);
             return result;
         }
         // A device or a pipe is not replaced by a plain file.
@@ -169,10 +126,16 @@ FileWriteResult writeWholeFile(const std::filesystem::path& path, const void* da
             return result;
         }
         if (::access(target.c_str(), W_OK) != 0) {
-            result.error = describe(target, errno);
+            result.error = describeFileError(target, errno);
             return result;
         }
         mode = st.st_mode & 07777;
+        // A new file would take this name away from the others.
+        if (st.st_nlink > 1) {
+            result.inPlaceReason =
+                pathToUtf8(target) + " has " + std::to_string(st.st_nlink) + " names (hard links)";
+            return writeInPlace(target, data, size, result);
+        }
     }
 
     std::filesystem::path temporary;
@@ -180,7 +143,7 @@ FileWriteResult writeWholeFile(const std::filesystem::path& path, const void* da
     if (fd < 0) {
         const int why = errno;
         const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-        result.inPlaceReason = "no temporary file can be made in " + describe(folder, why);
+        result.inPlaceReason = "no temporary file can be made in " + describeFileError(folder, why);
         return writeInPlace(target, data, size, result);
     }
     // The new file keeps the old one's owner; where that cannot be given to
@@ -193,7 +156,8 @@ FileWriteResult writeWholeFile(const std::filesystem::path& path, const void* da
     }
 
     int error = 0;
-    bool ok = writeAll(fd, data, size, error);
+    std::size_t written = 0;
+    bool ok = writeAllAt(fd, data, size, 0, written, error);
     if (ok && ::fchmod(fd, mode) != 0) {
         error = errno;
         ok = false;
@@ -209,9 +173,9 @@ FileWriteResult writeWholeFile(const std::filesystem::path& path, const void* da
     if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
         error = errno;
         ok = false;
-        result.error = describe(target, error);
+        result.error = describeFileError(target, error);
     } else if (!ok) {
-        result.error = describe(target, error);
+        result.error = describeFileError(target, error);
     }
     if (!ok) {
         ::unlink(temporary.c_str());

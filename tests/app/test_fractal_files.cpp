@@ -2,8 +2,8 @@
 // round trips, damaged files, and what loading and saving do to the list.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -137,6 +137,8 @@ protected:
     void SetUp() override
     {
         reset();
+        savedPanel = std::move(statusOverlay);
+        statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 60.0f);
         dir = std::filesystem::temp_directory_path() /
               ("zentrop-files-" + std::to_string(getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -146,6 +148,7 @@ protected:
     void TearDown() override
     {
         reset();
+        statusOverlay = std::move(savedPanel);
         std::filesystem::remove_all(dir);
     }
     static void reset()
@@ -177,7 +180,16 @@ protected:
         EXPECT_EQ(framesOutstanding, 3);
     }
 
+    // The lines on the status panel since the last call.
+    static std::vector<std::string> shown()
+    {
+        const std::vector<std::string> lines = statusOverlay->Messages();
+        statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 60.0f);
+        return lines;
+    }
+
     std::filesystem::path dir;
+    std::unique_ptr<CMessageOverlay> savedPanel;
 };
 
 }  // namespace
@@ -460,6 +472,8 @@ TEST_F(FractalFiles, FailedLoadChangesNothing)
         EXPECT_FALSE(loadFractals(c.path, console));
         EXPECT_EQ(console.str(),
                   "Could not read from disk\n" + c.why + ". The fractal list is unchanged.\n");
+        EXPECT_EQ(shown(), std::vector<std::string>{"Could not read from disk: " + c.why +
+                                                    ". The fractal list is unchanged."});
         expectUntouched();
     }
 }
@@ -494,7 +508,9 @@ TEST_F(FractalFiles, FailedSaveKeepsTheOldFile)
     FractalRecord huge = sampleRecord("Huge", 1);
     huge.cx = std::ldexp(1.0L, 16000);
     const auto missing = dir / "no such folder" / "x.frac";
+    ASSERT_EQ(mkfifo((dir / "pipe.frac").c_str(), 0600), 0);
     const Case cases[] = {
+        {dir / "pipe.frac", 1, {sampleRecord("A", 1)}, (dir / "pipe.frac").string() + ": not a plain file"},
         {missing, 1, {sampleRecord("A", 1)}, missing.string() + ": No such file or directory"},
         {dir / "huge.frac", 1, {huge},
          "fractal 0 holds a value too large for a version 1 file (save it as .frac2)"},
@@ -508,6 +524,7 @@ TEST_F(FractalFiles, FailedSaveKeepsTheOldFile)
         console.str("");
         EXPECT_FALSE(saveFractals(c.path, c.version, console));
         EXPECT_EQ(console.str(), "Could not write to disk\n" + c.why + "\n");
+        EXPECT_EQ(shown(), std::vector<std::string>{"Could not write to disk: " + c.why});
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "huge.frac"));
     EXPECT_FALSE(std::filesystem::exists(dir / "long.frac"));
@@ -517,40 +534,55 @@ TEST_F(FractalFiles, FailedSaveKeepsTheOldFile)
 }
 
 // A user who may write the file but not its folder still saves, straight
-// into the file, and the message panel says so. As root every permission is
-// granted, so the saving child takes another user.
-TEST_F(FractalFiles, AFolderTheUserMayNotWriteIsSavedInPlaceWithANote)
+// into the file, and the console and the message panel say so. A write
+// that fails there leaves the old file as it was: here a set of 120 records
+// (about 10 KB) over an 84-byte file, under a file-size limit of 8 KB. As
+// root every permission is granted, so the saving child takes another user.
+TEST_F(FractalFiles, AFolderTheUserMayNotWriteIsSavedInPlaceAndNeverLost)
 {
     const auto folder = dir / "ro";
     std::filesystem::create_directories(folder);
-    const auto path = folder / "set.frac";
-    fractalList = {sampleRecord("Old", 1), sampleRecord("Old 2", 2)};
+    const auto path = folder / "mine.frac";
+    fractalList = {sampleRecord("Old one", 1)};
     std::ostringstream ignored;
     ASSERT_TRUE(saveFractals(path, 1, ignored));
+    const std::string old = readFile(path);
+    ASSERT_EQ(old.size(), 84u);
     if (geteuid() == 0) {
-        for (const auto& p : {dir, folder, path})
-            ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
     }
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-    fractalList = {sampleRecord("New", 3)};
+    fractalList.clear();
+    for (int i = 0; i < 120; ++i)
+        fractalList.push_back(sampleRecord("Zoom " + std::to_string(1000 + i), i));
 
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(10);
-        statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 60.0f);
+    const std::string failure = path.string() + ": File too large; nothing was saved, the old file is unchanged";
+    const int tooLarge = testsupport::inChild([&] {
+        const rlimit limit{8192, 8192};
+        if (!testsupport::becomeUnprivileged() || setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 10;
         std::ostringstream console;
-        if (!saveFractals(path, 1, console) || console.str() != "Saved fractal 0\n")
-            _exit(11);
-        const std::vector<std::string> shown = statusOverlay->Messages();
-        const std::string note = "Saved directly into the file: no temporary file can be made in " +
-                                 folder.string() + ": Permission denied";
-        _exit(shown == std::vector<std::string>{note} ? 0 : 12);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+        if (saveFractals(path, 1, console) || console.str() != "Could not write to disk\n" + failure + "\n")
+            return 11;
+        return shown() == std::vector<std::string>{"Could not write to disk: " + failure} ? 0 : 12;
+    });
+    EXPECT_EQ(tooLarge, 0);
+    EXPECT_TRUE(readFile(path) == old) << "the old file is byte-identical";
+
+    const std::string note = "Saved directly into the file: no temporary file can be made in " +
+                             folder.string() + ": Permission denied";
+    const int saved = testsupport::inChild([&] {
+        if (!testsupport::becomeUnprivileged())
+            return 10;
+        std::ostringstream console;
+        if (!saveFractals(path, 1, console))
+            return 11;
+        const auto out = testsupport::lines(console.str());
+        if (out.size() != 121 || out[119] != "Saved fractal 119" || out[120] != note)
+            return 12;
+        return shown() == std::vector<std::string>{note} ? 0 : 13;
+    });
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(readFile(path).size(), 120u * (76u + 10u));
     chmod(folder.c_str(), 0755);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(readFile(path).size(), 76u + 4u);
 }

@@ -4,15 +4,14 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 
 #include "platform/file_replace.h"
+#include "support/child_process.h"
 
 namespace fs = std::filesystem;
 
@@ -39,19 +38,6 @@ unsigned modeOf(const fs::path& p)
 platform::FileWriteResult write(const fs::path& p, const std::string& text)
 {
     return platform::writeWholeFile(p, text.data(), text.size());
-}
-
-// Runs `body` in a child process and returns its exit code (-signal when a
-// signal ended it). The test program runs no other threads, so the child
-// may call anything.
-int inChild(const std::function<int()>& body)
-{
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 class FileReplace : public ::testing::Test {
@@ -185,8 +171,8 @@ TEST_F(FileReplace, AFolderTheUserMayNotWriteIsWrittenInPlace)
     fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
 
-    const int code = inChild([&] {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+    const int code = testsupport::inChild([&] {
+        if (!testsupport::becomeUnprivileged())
             return 10;
         const platform::FileWriteResult r = write(set, "new");
         if (!r.ok)
@@ -207,8 +193,8 @@ TEST_F(FileReplace, AFolderTheUserMayNotWriteIsWrittenInPlace)
     // A read-only file is refused, not replaced.
     fs::permissions(ro, fs::perms::owner_all);
     fs::permissions(set, fs::perms::owner_read);
-    const int refused = inChild([&] {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+    const int refused = testsupport::inChild([&] {
+        if (!testsupport::becomeUnprivileged())
             return 10;
         const platform::FileWriteResult r = write(set, "replaced");
         return !r.ok && r.error.find("Permission denied") != std::string::npos ? 0 : 20;
@@ -222,7 +208,7 @@ TEST_F(FileReplace, AWriteBeyondTheFileSizeLimitFailsAndKeepsTheOldFile)
     const fs::path set = dir / "set.frac";
     writeFile(set, "old");
     const std::string big(5000, 'x');
-    const int code = inChild([&] {
+    const int code = testsupport::inChild([&] {
         const rlimit limit{1000, 1000};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return 10;
@@ -237,4 +223,79 @@ TEST_F(FileReplace, AWriteBeyondTheFileSizeLimitFailsAndKeepsTheOldFile)
     EXPECT_EQ(code, 0) << "a negative code is the signal that ended the child";
     EXPECT_EQ(readFile(set), "old");
     EXPECT_EQ(leftovers(), 0);
+}
+
+TEST_F(FileReplace, AFileWithSeveralNamesIsWrittenInPlaceSoEveryNameSeesIt)
+{
+    const fs::path set = dir / "set.frac";
+    writeFile(set, "old set, longer than the new one");
+    fs::create_hard_link(set, dir / "other name.frac");
+
+    const platform::FileWriteResult r = write(set, "new set");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.inPlace);
+    EXPECT_EQ(r.inPlaceReason, set.string() + " has 2 names (hard links)");
+    EXPECT_EQ(readFile(set), "new set");
+    EXPECT_EQ(readFile(dir / "other name.frac"), "new set");
+    EXPECT_EQ(fs::hard_link_count(set), 2u);
+    EXPECT_EQ(leftovers(), 0);
+}
+
+// A user who may write the file but not its folder gets it written in
+// place; under a file-size limit that write fails, and the old content must
+// survive it: refused before the first byte changes when the file would
+// grow past the limit, put back when a write fails midway. Both with and
+// without space reservation by the file system.
+TEST_F(FileReplace, AFailedInPlaceWriteLeavesTheOldFileWhole)
+{
+    const fs::path ro = dir / "ro";
+    fs::create_directories(ro);
+    const fs::path set = ro / "set.frac";
+    fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
+    struct Case {
+        std::size_t oldSize, newSize;
+        std::string state;  // the end of the error; empty for success
+    };
+    const Case cases[] = {
+        {84, 11000, "; nothing was saved, the old file is unchanged"},
+        {20000, 12000, "; nothing was saved, the old file was put back as it was"},
+        {5000, 12000, "; nothing was saved, the old file is unchanged"},
+        {20000, 100, ""},  // within the limit, shorter: cut to the new length
+        {100, 6000, ""},
+    };
+    for (bool reserve : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.oldSize) + " -> " + std::to_string(c.newSize) +
+                         (reserve ? " reserved" : " not reserved"));
+            std::string old(c.oldSize, 'o');
+            for (std::size_t i = 0; i < old.size(); i += 7)
+                old[i] = static_cast<char>('a' + i % 26);
+            const std::string fresh(c.newSize, 'n');
+            fs::permissions(ro, fs::perms::owner_write, fs::perm_options::add);
+            writeFile(set, old);
+            fs::permissions(ro, fs::perms::owner_write, fs::perm_options::remove);
+            if (geteuid() == 0) {
+                ASSERT_EQ(chown(set.c_str(), 65534, 65534), 0);
+            }
+            platform::skipSpaceReservationForTesting = !reserve;
+            const int code = testsupport::inChild([&] {
+                if (!testsupport::becomeUnprivileged())
+                    return 10;
+                const rlimit limit{8192, 8192};
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    return 11;
+                const platform::FileWriteResult r = write(set, fresh);
+                if (!r.inPlace)
+                    return 12;
+                if (c.state.empty())
+                    return r.ok ? 0 : 13;
+                return !r.ok && r.error == set.string() + ": File too large" + c.state ? 0 : 14;
+            });
+            platform::skipSpaceReservationForTesting = false;
+            EXPECT_EQ(code, 0) << "a negative code is the signal that ended the child";
+            EXPECT_TRUE(readFile(set) == (c.state.empty() ? fresh : old));
+            EXPECT_EQ(fs::file_size(set), c.state.empty() ? c.newSize : c.oldSize);
+        }
+    }
 }

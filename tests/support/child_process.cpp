@@ -129,6 +129,21 @@ std::optional<int> runToEnd(const std::vector<std::string>& argv, std::string* o
     return code;
 }
 
+int inChild(const std::function<int()>& body)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+bool becomeUnprivileged()
+{
+    return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0);
+}
+
 std::string zentropBinary() { return ZENTROP_BINARY; }
 std::string xwinHelper() { return ZENTROP_XWIN; }
 

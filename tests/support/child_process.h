@@ -2,6 +2,7 @@
 // and error captured, so tests can watch the real zentrop binary.
 #pragma once
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,6 +42,16 @@ private:
 std::optional<int> runToEnd(const std::vector<std::string>& argv, std::string* out,
                             std::chrono::milliseconds timeout,
                             const ChildProcess::EnvChanges& env = {});
+
+// Runs `body` in a forked child of the test program and returns its exit
+// code (-signal when a signal ended it). The child may call anything only
+// while the test program runs no other threads.
+int inChild(const std::function<int()>& body);
+
+// In a child of a test run as root: becomes the unprivileged user and group
+// 65534, for which permissions count. True when that worked or was not
+// needed.
+bool becomeUnprivileged();
 
 // Paths baked in by the build.
 std::string zentropBinary();

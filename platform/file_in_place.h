@@ -1,0 +1,39 @@
+// Writing new content into a file itself, for when it cannot be replaced
+// through a temporary file. A failed write leaves the old content as it was:
+//
+// 1. The old content is read into memory.
+// 2. Room for the whole new content is made before the first old byte
+//    changes: the space is reserved on the open file (a full disk, a quota
+//    or the file-size limit refuse it without touching the data); where the
+//    file system cannot reserve, the part beyond the old end is written
+//    first, and cut off again when that fails.
+// 3. The new content is written over the old one without truncating, and
+//    the file is cut to the new length only at the end.
+// 4. When a write still fails midway, the old bytes are written back.
+//
+// The error then says whether the old file is intact.
+#pragma once
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "platform/file_replace.h"
+
+namespace platform {
+
+// Writes `data` into `target` (links already followed); `result` carries
+// what is known so far (the reason for writing in place).
+FileWriteResult writeInPlace(const std::filesystem::path& target, const void* data, std::size_t size,
+                             FileWriteResult result);
+
+// Writes all `size` bytes at `offset`. `done` counts the bytes written,
+// also on failure; false with `error` (an errno value) when a write fails.
+bool writeAllAt(int fd, const void* data, std::size_t size, off_t offset, std::size_t& done,
+                int& error);
+
+// "<path>: <system message>".
+std::string describeFileError(const std::filesystem::path& path, int error);
+
+}  // namespace platform
