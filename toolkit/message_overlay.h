@@ -39,7 +39,9 @@ public:
 
     // Main thread, inside a widget pass: draws the three oldest live lines in
     // the current GL colour, one line step (1.1 x the height of "I") apart,
-    // and records the framebuffer size of `mainWindow`.
+    // and records the framebuffer size of `mainWindow`. A line wider than the
+    // room between the origin and the window's right edge is wrapped onto
+    // the rows below it.
     void Render();
 
     // Copy of the live lines, oldest first.

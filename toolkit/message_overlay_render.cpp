@@ -30,10 +30,13 @@ void CMessageOverlay::Render()
         const std::size_t n = std::min<std::size_t>(3, messages.size());
         float lineY = y;
         for (std::size_t i = 0; i < n; ++i) {
-            glRasterPos3f(x, lineY, -1.0f);
-            // A line wider than the window is cut at its right edge.
-            renderText(fitText(messages[i], screenWidth - x));
-            lineY += step;
+            // A line wider than the room right of the origin goes on in the
+            // rows below, so its end (often the reason) stays readable.
+            for (const std::string& row : wrapText(messages[i], screenWidth - x)) {
+                glRasterPos3f(x, lineY, -1.0f);
+                renderText(row);
+                lineY += step;
+            }
         }
     }
 

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -62,6 +63,31 @@ std::string fittingPrefix(const std::string& text, float maxWidth)
     if (textAdvance(text) <= maxWidth)
         return text;
     return utf8::prefix(text, fittingCount(text, std::string(), maxWidth));
+}
+
+std::vector<std::string> wrapText(const std::string& text, float maxWidth)
+{
+    std::vector<std::string> rows;
+    std::string rest = text;
+    while (maxWidth > 0.0f && textAdvance(rest) > maxWidth) {
+        const int count = std::max(fittingCount(rest, std::string(), maxWidth), 1);
+        const std::size_t cut = utf8::byteOffset(rest, count);
+        std::size_t blank = std::string::npos;
+        if (rest[cut] == ' ')
+            blank = cut;
+        else if (cut > 1)
+            blank = rest.find_last_of(' ', cut - 1);
+        if (blank != std::string::npos && blank > 0) {
+            rows.push_back(rest.substr(0, blank));
+            rest.erase(0, blank + 1);
+        } else {
+            rows.push_back(rest.substr(0, cut));
+            rest.erase(0, cut);
+        }
+    }
+    if (rows.empty() || !rest.empty())
+        rows.push_back(rest);
+    return rows;
 }
 
 float textHeight(const char* s)

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct GLFWwindow;
 
@@ -54,6 +55,13 @@ std::string fitText(const std::string& text, float maxWidth);
 // The longest leading run of characters whose advance is below or at
 // `maxWidth`, cut without a mark.
 std::string fittingPrefix(const std::string& text, float maxWidth);
+
+// The text in rows whose advance is below or at `maxWidth`, broken after
+// the last blank that fits (the blank itself dropped); a word too wide for a
+// row is broken between characters, and each row holds at least one
+// character. One row, the text itself, when it fits, when `maxWidth` is not
+// positive or without a font.
+std::vector<std::string> wrapText(const std::string& text, float maxWidth);
 
 // |upper y - lower y| of the font's bounding box of `s`, times 1.5; 0 for an
 // empty box, a null string or no font.

@@ -165,6 +165,35 @@ TEST_F(MessageOverlayTest, DrawsTheThreeOldestLinesAndLaterOnesMoveUp)
     }
 }
 
+TEST_F(MessageOverlayTest, ALineWiderThanTheRoomLeftGoesOnInTheRowsBelow)
+{
+    if (!prepareWidgetSpace())
+        GTEST_SKIP() << "no GL window or font";
+
+    // The status panel's origin: 0.6 of the width, 0.3 of the height.
+    const float x = 0.6f * windowWidth, y = 0.3f * windowHeight;
+    CMessageOverlay panel(x, y, 1.0f, nullptr, fakeClock);
+    const std::string reason = "Fractal information: \"Minimum X\" is not a number: \"abc\"";
+    panel.AddMessage(reason);
+    panel.AddMessage("II");
+    const std::size_t wrapped = wrapText(reason, windowWidth - x).size();
+    ASSERT_GE(wrapped, 2u);
+
+    renderPanel(panel);
+    for (std::size_t i = 0; i <= wrapped; ++i) {
+        SCOPED_TRACE(i);
+        const Band band = lineBand(y, static_cast<int>(i));
+        const LitBox row = litPixels(band.from, band.to);
+        ASSERT_FALSE(row.empty());
+        EXPECT_GE(row.left, x);
+        // The next line starts below the wrapped rows.
+        if (i == wrapped) {
+            EXPECT_LE(row.right, x + font->Advance("II"));
+        }
+    }
+    EXPECT_TRUE(litPixels(lineBand(y, static_cast<int>(wrapped) + 1).from, windowHeight).empty());
+}
+
 TEST_F(MessageOverlayTest, DrawingWithoutAFontOrWindowIsHarmless)
 {
     GLFWwindow* savedWindow = mainWindow;

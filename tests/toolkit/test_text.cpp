@@ -147,6 +147,45 @@ TEST_F(TextTest, MeasuringUsesAdvanceAndBoundingBox)
     EXPECT_GT(charAdvance(' '), 0.0f);
 }
 
+TEST_F(TextTest, WrappingBreaksAtBlanksAndCutsWordsWiderThanARow)
+{
+    using Rows = std::vector<std::string>;
+    struct Case {
+        std::string text;
+        float width;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"aaa bbb ccc", textAdvance("aaa bbb ccc"), {"aaa bbb ccc"}},
+        {"aaa bbb ccc", textAdvance("aaa bbb c"), {"aaa bbb", "ccc"}},
+        // The row is full right before a blank: the blank is the break.
+        {"aaa aaa aaa", textAdvance("aaa"), {"aaa", "aaa", "aaa"}},
+        {"HHHHHHHHHH", textAdvance("HHHHH"), {"HHHHH", "HHHHH"}},
+        {"a HHHHHHHH", textAdvance("HHHH"), {"a", "HHHH", "HHHH"}},
+        // Not even one character fits: still one character per row.
+        {"HH", 1.0f, {"H", "H"}},
+        {"", 10.0f, {""}},
+        {"HH", 0.0f, {"HH"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " in " + std::to_string(c.width));
+        EXPECT_EQ(wrapText(c.text, c.width), c.rows);
+    }
+
+    // A long message keeps every word, each row within the width.
+    const std::string message =
+        "Saved directly into the file: no temporary file could be made beside it (Permission denied)";
+    const float width = 0.4f * 1024.0f;
+    const Rows rows = wrapText(message, width);
+    ASSERT_GE(rows.size(), 2u);
+    std::string joined;
+    for (const std::string& row : rows) {
+        EXPECT_LE(textAdvance(row), width) << row;
+        joined += (joined.empty() ? "" : " ") + row;
+    }
+    EXPECT_EQ(joined, message);
+}
+
 TEST_F(TextTest, DrawTextPutsTheBaselineAtYInTheYDownSpace)
 {
     clearToBlack();
