@@ -8,7 +8,6 @@
 #include "app/state.h"
 #include "app/stepper.h"
 #include "display/render_scene.h"
-#include "platform/window_events.h"
 
 void runFrameLoop()
 {
@@ -16,16 +15,14 @@ void runFrameLoop()
     while (!glfwWindowShouldClose(mainWindow) && !quitRequested) {
         const auto passStart = FramePacer::Clock::now();
         runStepperIfDue();
+        // Draws only when what the window shows has changed, whatever
+        // changed it.
         renderScene();
-        // Input and window events may change what the window shows: the
-        // next pass draws after them.
-        if (platform::windowEventsWaiting())
-            requestRedraw();
         glfwPollEvents();
         if (quitRequested)
             break;
         // Events arriving meanwhile wait on the connection for the next
-        // pass; their redraw is at most one refresh away.
+        // pass; what they change is drawn at most one refresh later.
         std::this_thread::sleep_until(pacer.nextPass(passStart));
     }
 }

@@ -4,6 +4,7 @@
 
 #include "app/state.h"
 #include "compute/cpu_threads.h"
+#include "display/render_scene.h"
 
 void abandonCpuFrames()
 {
@@ -16,6 +17,11 @@ void windowCloseCallback(GLFWwindow*)
     stopCompute = true;
     quitRequested = true;
     abandonCpuFrames();
+}
+
+void windowRefreshCallback(GLFWwindow*)
+{
+    requestRedraw();
 }
 
 void errorCallback(int, const char* description)

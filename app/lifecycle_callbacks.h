@@ -11,5 +11,9 @@ void windowCloseCallback(GLFWwindow* window);
 // milliseconds and computes no further frame. Nothing before the pool exists.
 void abandonCpuFrames();
 
+// The window system lost the window's picture (uncovered, resized): the
+// next frame is drawn.
+void windowRefreshCallback(GLFWwindow* window);
+
 // GLFW error report: "Error: <description>" on standard error.
 void errorCallback(int code, const char* description);

@@ -233,6 +233,9 @@ int zentropMain(int argc, char** argv)
     glfwSetCursorPosCallback(mainWindow, cursorPosCallback);
     glfwSetWindowCloseCallback(mainWindow, windowCloseCallback);
     glfwSetScrollCallback(mainWindow, scrollCallback);
+    // Frames are drawn only when what they show changes; a picture the
+    // window system lost has to be drawn again.
+    glfwSetWindowRefreshCallback(mainWindow, windowRefreshCallback);
     glfwSwapInterval(1);
 
     // 25. Final title from the real colour depth.

@@ -4,14 +4,10 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
-#include <array>
-#include <chrono>
 #include <cstring>
 #include <iostream>
 #include <mutex>
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "compute/compute_state.h"
 #include "display/display_state.h"
@@ -19,6 +15,7 @@
 #include "compute/frame_buffer_pool.h"
 #include "compute/opencl_build.h"
 #include "display/display_paths.h"
+#include "display/drawn_state.h"
 #include "display/palette.h"
 #include "display/zoom_rectangle.h"
 #include "toolkit/glut_menu.h"
@@ -71,33 +68,16 @@ Path chosenPath()
     return glsl ? Path::imageTexture : Path::paletteEmulation;
 }
 
-// What the window showed when it was drawn last. A frame that would show
-// the same again is not drawn: the window keeps its picture and the
-// software renderer rests.
-// The panels' live lines, as drawn in a frame.
-struct PanelLines {
-    std::vector<std::string> status, benchmark;
-    bool operator==(const PanelLines&) const = default;
-};
-
-using Selection = std::array<int, 4>;
-
-Selection currentSelection()
-{
-    return {selectionX0, selectionY0, selectionX1, selectionY1};
-}
-
-struct Shown {
-    bool drawn = false;
-    std::chrono::steady_clock::time_point when{};
-    Path path = Path::paletteEmulation;
-    std::uint64_t sharedTextureFrames = 0;  // interopDisplayIndex, reduced, of the picture
-    bool selectionVisible = false;
-    Selection selection{};
-    PanelLines lines;
-};
-Shown shown;
-bool redrawRequested = false;
+// What the window showed when it was drawn last, and whether anything was.
+// A frame that would show the same again is not drawn: the window keeps
+// its picture and the software renderer rests.
+DrawnState shown;
+bool anythingShown = false;
+// Advanced by the frame for each new picture, and by requestRedraw.
+std::uint64_t pictureGeneration = 0;
+std::uint64_t damageGeneration = 0;
+// The shared texture drawn last, as its reduced ring index.
+std::uint64_t sharedIndexTaken = 0;
 
 // Takes the texture to show (the ring index, reduced and stored back) and
 // keeps it from the device until OpenGL has finished reading it: once the
@@ -108,9 +88,12 @@ bool takeSharedTexture(std::size_t& index)
     if (syncMode)
         computeFrame(true);
     std::lock_guard<std::recursive_mutex> lock(interopMutex);
-    const bool changed = interopDisplayIndex != shown.sharedTextureFrames;
+    // The stored index is reduced each time: a larger one means frames
+    // finished since.
+    const bool changed = interopDisplayIndex != sharedIndexTaken;
     interopDisplayIndex %= interopTextureCount;
     index = interopDisplayIndex;
+    sharedIndexTaken = index;
     sharedTextureReads.beginDraw(index);
     return changed;
 }
@@ -156,53 +139,51 @@ bool preparePaletteEmulation()
     return true;
 }
 
-bool selectionChanged()
-{
-    if (selectionVisible != shown.selectionVisible)
-        return true;
-    if (!selectionVisible)
-        return false;
-    return currentSelection() != shown.selection;
-}
-
 // Expires the panels' lines, once a pass before they are drawn, and takes
-// the live ones.
-// Other threads may add lines at any time: what is compared with the next
-// frame is this copy, so a line added after it is drawn in a frame of its own.
-PanelLines livePanelLines()
+// the live ones. Other threads may add lines at any time: what is compared
+// with the next frame is this copy, so a line added after it is drawn in a
+// frame of its own.
+void takePanelLines(DrawnState& state)
 {
-    PanelLines lines;
     if (statusOverlay) {
         statusOverlay->Expire();
-        lines.status = statusOverlay->Messages();
+        state.statusLines = statusOverlay->Messages();
+        state.statusOrigin = {statusOverlay->x, statusOverlay->y};
     }
     if (benchmarkOverlay) {
         benchmarkOverlay->Expire();
-        lines.benchmark = benchmarkOverlay->Messages();
+        state.benchmarkLines = benchmarkOverlay->Messages();
+        state.benchmarkOrigin = {benchmarkOverlay->x, benchmarkOverlay->y};
     }
-    return lines;
 }
 
-// Open menus scroll their long labels and an open box blinks its caret:
-// both change with time alone.
-bool widgetsAnimate()
+const CTextInput* openBoxes()
 {
-    return menuBar.subMenuOpen || currentTextInput != nullptr;
+    return openTextInputs != 0 ? currentTextInput : nullptr;
 }
 
-// `sharedIndex` is the ring index as reduced before the draw: a frame the
-// dispatcher finished since then is not in the picture yet.
-void rememberShown(std::optional<Path> path, std::size_t sharedIndex, PanelLines lines)
+// Everything the next frame would show, `path` being the display path
+// taken (none while the textures are not set up).
+DrawnState currentState(std::optional<Path> path)
 {
-    shown.drawn = true;
-    shown.when = std::chrono::steady_clock::now();
-    if (path)
-        shown.path = *path;
-    if (path == Path::sharedTexture)
-        shown.sharedTextureFrames = sharedIndex;
-    shown.selectionVisible = selectionVisible;
-    shown.selection = currentSelection();
-    shown.lines = std::move(lines);
+    DrawnState state;
+    state.path = path ? static_cast<int>(*path) : -1;
+    state.picture = pictureGeneration;
+    state.damage = damageGeneration;
+    state.selectionVisible = selectionVisible;
+    if (selectionVisible)
+        state.selection = {selectionX0, selectionY0, selectionX1, selectionY1};
+    takePanelLines(state);
+    state.widgets = captureWidgets(menuBar, openBoxes());
+    return state;
+}
+
+// The one place that decides whether a frame is drawn: when what it would
+// show differs from what was drawn last, or the caret or a scrolling label
+// is due to move.
+bool redrawNeeded(const DrawnState& now)
+{
+    return !anythingShown || !(now == shown) || stepDue(menuBar, openBoxes());
 }
 
 // The menu bar, its open menus and the open dialog box. The widget pass
@@ -222,7 +203,7 @@ void drawMessagePanels()
     // The widget pass ends with depth testing on; the frame's own state is
     // restored so nothing drawn later is depth-tested by accident.
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
-    // Their lines were expired by livePanelLines() earlier in this pass.
+    // Their lines were expired by takePanelLines() earlier in this pass.
     beginWidgetSpace();
     statusOverlay->Render();
     if (benchmarkOverlay)
@@ -260,7 +241,7 @@ void updateScenePalette()
 
 void requestRedraw()
 {
-    redrawRequested = true;
+    ++damageGeneration;
 }
 
 void renderScene()
@@ -270,11 +251,6 @@ void renderScene()
     // Without computeWakeMutex: a wake-up the dispatcher misses while busy
     // is made up by the next frame's.
     computeWake.notify_one();
-
-    // Once a second in any case, for whatever changed unseen.
-    const bool due = std::chrono::steady_clock::now() - shown.when >= std::chrono::seconds(1);
-    bool redraw = !shown.drawn || due || redrawRequested || paletteChanged || widgetsAnimate();
-    redrawRequested = false;
 
     std::optional<Path> path;
     std::size_t sharedIndex = 0;
@@ -292,14 +268,14 @@ void renderScene()
         case Path::imageTexture: imageChanged = prepareImageTexture(); break;
         case Path::paletteEmulation: imageChanged = preparePaletteEmulation(); break;
         }
-        redraw = redraw || imageChanged || *path != shown.path;
+        if (imageChanged || paletteChanged)
+            ++pictureGeneration;
     }
-    PanelLines lines = livePanelLines();
-    redraw = redraw || lines != shown.lines || selectionChanged();
+    DrawnState now = currentState(path);
     // The scroll callback unregisters itself after each wheel step, so the
     // wheel moves at most one record per pass.
     glfwSetScrollCallback(mainWindow, frameScrollCallback);
-    if (!redraw) {
+    if (!redrawNeeded(now)) {
         if (path == Path::sharedTexture)
             sharedTextureReads.endDraw(sharedIndex);  // not read after all
         return;
@@ -319,5 +295,9 @@ void renderScene()
     drawMessagePanels();
 
     glfwSwapBuffers(mainWindow);
-    rememberShown(path, sharedIndex, std::move(lines));
+    // Drawing moves the caret's blink and the labels' scrolling on: the
+    // widgets are remembered as the draw left them.
+    now.widgets = captureWidgets(menuBar, openBoxes());
+    shown = std::move(now);
+    anythingShown = true;
 }

@@ -1,16 +1,17 @@
 // One frame of the main loop: view, palette, wake-up of the compute
 // dispatcher, the newest computed frame through the palette, the zoom
 // rectangle, the menu bar with any open dialog, the message panels, and the
-// buffer swap. Main thread only, with
-// the main window's context current.
+// buffer swap. Main thread only, with the main window's context current.
 #pragma once
 
-// A frame that would show what the window shows already is not drawn
-// again (nor swapped); the window keeps its picture.
+// A frame is drawn (and swapped) only when what it would show differs from
+// what was drawn last (display/drawn_state.h), or the caret's blink or a
+// long label's scrolling is due to move; otherwise the window keeps its
+// picture.
 void renderScene();
 
-// Draws the next frame whatever it shows: for changes renderScene cannot
-// see itself, such as input the window system delivered.
+// Draws the next frame whatever it shows: the window system lost the
+// window's picture.
 void requestRedraw();
 
 // Step 2 of a frame: builds the palette on the first frame and whenever the

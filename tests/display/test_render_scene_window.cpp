@@ -2,7 +2,7 @@
 // palette on the GLSL image path and on the palette emulation, the last
 // display copy is shown again when no frame waits, a synchronous frame is
 // shown in the call that computes it, the zoom rectangle is drawn, and a
-// frame that would show nothing new is not drawn at all.
+// frame is drawn exactly when something it shows changed.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -23,7 +23,11 @@
 #include "display/palette_entry.h"
 #include "display/render_scene.h"
 #include "support/gl_test_window.h"
+#include "toolkit/glut_menu.h"
 #include "toolkit/message_overlay.h"
+#include "toolkit/steady_clock.h"
+#include "toolkit/text.h"
+#include "toolkit/text_input.h"
 
 namespace {
 
@@ -197,13 +201,35 @@ TEST_F(RenderSceneWindow, AGLSLPathDrawsWithThePaletteChosenWhileItWasOff)
 }
 
 // Software rendering a frame costs a whole processor for a while: a still
-// window must not be drawn again and again.
+// window must not be drawn again and again, and a change to anything drawn
+// is drawn once, wherever it came from (no input event is involved here).
 std::int64_t panelClock = 0;
 
-TEST_F(RenderSceneWindow, AFrameIsDrawnOnlyWhenWhatItShowsChanges)
+TEST_F(RenderSceneWindow, AChangeToAnythingDrawnIsDrawnOnceAndNothingElseIs)
 {
     statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 1.0f, nullptr,
                                                       [] { return panelClock; });
+    if (menuBar.labels.empty())
+        menuBar.Init(windowSide, windowSide, 0, 0, "Menu Bar", {"File", "Palette"}, true, false,
+                     "CharisSILR.ttf");
+    menuBar.AddSubMenu(0, {"Alpha", "Beta"}, {}, "");
+    menuBar.AddSubMenu(1, {"P0", "P1"}, {}, "");
+    GlutMenu::CGlutMenu& file = *menuBar.GetSubMenu(0);
+    // The clocks of the caret and of the scrolling labels are moved by
+    // hand: at their own pace neither would step within the test.
+    file.scrollInterval = 1e9;
+    CTextInput box;
+    box.type = 3;
+    box.x = box.y = 50.0f;
+    box.boxWidth = 300.0f;
+    box.labelWidth = box.fieldWidth = 150.0f;
+    box.entryLabels = {"Name", "Size"};
+    box.entryValues = {"", "4"};
+    box.maxLength = 40;
+    box.blinkMs = 3'600'000;
+    box.lastBlink = steadyNanoseconds();
+    textInputRedisplay = true;
+
     queueFinishedFrame(quadrantCounts);
     frame();
     struct Case {
@@ -214,7 +240,6 @@ TEST_F(RenderSceneWindow, AFrameIsDrawnOnlyWhenWhatItShowsChanges)
     const Case cases[] = {
         {"nothing", [] {}, false},
         {"a new frame", [] { queueFinishedFrame(quadrantCounts); }, true},
-        {"nothing after it", [] {}, false},
         {"the palette", [] { paletteType = 2; }, true},
         {"the palette back", [] { paletteType = 0; }, true},
         {"the zoom rectangle shown",
@@ -225,27 +250,58 @@ TEST_F(RenderSceneWindow, AFrameIsDrawnOnlyWhenWhatItShowsChanges)
          },
          true},
         {"the rectangle dragged", [] { selectionX1 = 60; }, true},
-        {"the rectangle still", [] {}, false},
         {"the rectangle hidden", [] { selectionVisible = false; }, true},
+        {"the rectangle moved while hidden", [] { selectionX1 = 70; }, false},
         {"the display path", [] { useGL2 = !useGL2 && textureState.shadersAvailable; }, true},
-        {"a redraw asked for (window events)", [] { requestRedraw(); }, true},
+        {"the window's picture lost", [] { requestRedraw(); }, true},
         {"a status line posted", [] { statusOverlay->AddMessage("Frame time 0.5 s"); }, true},
         {"the line still live", [] { panelClock += 500'000'000; }, false},
         {"the line expired", [] { panelClock += 2'000'000'000; }, true},
+        {"the panel moved", [] { statusOverlay->x = 40.0f; }, true},
+        {"the menu bar shown", [] { menuBar.visible = true; }, true},
+        {"the bar's highlight moved", [] { menuBar.highlightedItem = 1; }, true},
+        {"a menu opened",
+         [&] {
+             menuBar.highlightedItem = menuBar.openItem = 0;
+             menuBar.subMenuOpen = file.visible = true;
+         },
+         true},
+        {"an item of the open menu highlighted", [&] { file.highlightedItem = 1; }, true},
+        {"an item ticked", [&] { file.SetTick(0, true); }, true},
+        {"a hidden menu's highlight", [&] { menuBar.GetSubMenu(1)->highlightedItem = 1; }, false},
+        {"a label renamed", [&] { file.SetItemText(1, "Gamma"); }, true},
+        {"a label too long to show whole", [&] { file.SetItemText(1, std::string(200, 'G')); },
+         true},
+        {"its scrolling step due", [&] { file.lastScrollTime -= 2e9; }, true},
+        {"the label short again", [&] { file.SetItemText(1, "Beta"); }, true},
+        {"the menu closed", [&] { file.CloseMenus(true); }, true},
+        {"a text box opened", [&] { box.Push(); }, true},
+        {"its text edited", [&] { box.editText = "Mandel"; box.cursor = 6; }, true},
+        {"its caret moved", [&] { box.cursor = 2; }, true},
+        {"its caret's blink due", [&] { box.lastBlink -= box.blinkMs * 1'000'000; }, true},
+        {"its blink restarted", [&] { box.restartBlink = true; }, true},
+        {"the next entry selected", [&] { box.KeyboardCallback(CTextInput::keyDown, 0, ""); }, true},
+        {"the widget space resized", [] { screenWidth += 1.0f; }, true},
+        {"the box closed", [&] { box.KeyboardCallback(CTextInput::keyEscape, 0, ""); }, true},
+        {"the menu bar hidden", [] { menuBar.visible = false; }, true},
         {"nothing at the end", [] {}, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.change);
-        // A marker in the back buffer survives only a frame not drawn.
+    // A marker in the back buffer survives only a frame not drawn.
+    const auto drawn = [] {
         glClearColor(1, 0, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glClearColor(0, 0, 0, 1);
-        c.make();
         frame();
-        const Rgb p = shown(128, 128);
-        const bool marker = p.r == 255 && p.g == 0 && p.b == 255;
-        EXPECT_EQ(!marker, c.drawn);
+        const Rgb p = shown(300, 300);
+        return !(p.r == 255 && p.g == 0 && p.b == 255);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        EXPECT_EQ(drawn(), c.drawn);
+        EXPECT_FALSE(drawn()) << "drawn again without a change";
     }
+    screenWidth -= 1.0f;
     statusOverlay.reset();
 }
 

@@ -1,0 +1,152 @@
+#include "display/drawn_state.h"
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+
+#include "platform/utf8.h"
+#include "toolkit/glut_menu.h"
+#include "toolkit/steady_clock.h"
+#include "toolkit/text.h"
+#include "toolkit/text_input.h"
+
+namespace {
+
+using GlutMenu::CGlutMenu;
+
+MenuSeen menuSeen(const CGlutMenu& m)
+{
+    MenuSeen seen;
+    seen.visible = m.visible;
+    if (!m.visible)
+        return seen;  // nothing else of it is drawn
+    seen.horizontal = m.horizontal;
+    seen.x = m.x;
+    seen.y = m.y;
+    seen.padX = m.padX;
+    seen.padY = m.padY;
+    seen.width = m.width;
+    seen.height = m.height;
+    seen.topOffset = m.topOffset;
+    seen.highlightedItem = m.highlightedItem;
+    seen.maxVisibleChars = m.maxVisibleChars;
+    seen.scrollOffset = m.scrollOffset;
+    seen.textColour = m.textColour;
+    seen.backgroundColour = m.backgroundColour;
+    seen.highlightColour = m.highlightColour;
+    seen.labels = m.labels;
+    seen.ticks = m.ticks;
+    seen.enabled = m.enabled;
+    return seen;
+}
+
+// The menus that are drawn: the root, then the open sub-menu of each
+// visible menu.
+std::vector<const CGlutMenu*> drawnMenus(const CGlutMenu& root)
+{
+    std::vector<const CGlutMenu*> menus{&root};
+    for (const CGlutMenu* m = &root; m->visible && m->subMenuOpen;) {
+        m = m->GetSubMenu(m->openItem);
+        if (!m)
+            break;
+        menus.push_back(m);
+    }
+    return menus;
+}
+
+// The open boxes, bottom of the stack first, as Render draws them.
+std::vector<const CTextInput*> drawnBoxes(const CTextInput* top)
+{
+    std::vector<const CTextInput*> boxes;
+    for (const CTextInput* box = top; box; box = box->previous == box ? nullptr : box->previous)
+        boxes.push_back(box);
+    std::reverse(boxes.begin(), boxes.end());
+    return boxes;
+}
+
+BoxSeen boxSeen(const CTextInput& b)
+{
+    BoxSeen seen;
+    seen.type = b.type;
+    seen.x = b.x;
+    seen.y = b.y;
+    seen.boxWidth = b.boxWidth;
+    seen.labelWidth = b.labelWidth;
+    seen.fieldWidth = b.fieldWidth;
+    seen.padY = b.padY;
+    seen.buttonWidth = b.buttonWidth;
+    seen.title = b.title;
+    seen.label = b.label;
+    seen.editText = b.editText;
+    seen.lines = b.lines;
+    seen.entryLabels = b.entryLabels;
+    seen.entryValues = b.entryValues;
+    seen.buttons = b.buttons;
+    seen.choices = b.choices;
+    seen.cursor = b.cursor;
+    seen.selectedEntry = b.selectedEntry;
+    seen.fieldStart = b.fieldStart;
+    seen.cursorVisible = b.cursorVisible;
+    std::copy_n(b.textColour, 4, seen.textColour.begin());
+    std::copy_n(b.backgroundColour, 4, seen.backgroundColour.begin());
+    return seen;
+}
+
+// A form draws a blinking caret on its selected entry unless that entry
+// offers fixed choices.
+bool blinks(const CTextInput& b)
+{
+    if (!textInputRedisplay || !b.lines.empty() || b.entryLabels.empty())
+        return false;
+    if (b.selectedEntry < 0 || b.selectedEntry >= static_cast<int>(b.entryLabels.size()))
+        return false;
+    const auto choice = b.choices.find(b.selectedEntry);
+    return choice == b.choices.end() || choice->second.empty();
+}
+
+bool blinkDue(const CTextInput& b, std::int64_t now)
+{
+    return blinks(b) && (b.restartBlink || now - b.lastBlink >= b.blinkMs * 1000000);
+}
+
+bool scrolls(const CGlutMenu& m)
+{
+    return std::any_of(m.labels.begin(), m.labels.end(), [&](const std::string& label) {
+        return utf8::length(label) > m.maxVisibleChars;
+    });
+}
+
+}  // namespace
+
+WidgetsSeen captureWidgets(const CGlutMenu& root, const CTextInput* topBox)
+{
+    WidgetsSeen seen;
+    seen.screenWidth = screenWidth;
+    seen.screenHeight = screenHeight;
+    seen.lineHeight = lineHeight;
+    seen.font = font.get();
+    for (const CGlutMenu* m : drawnMenus(root))
+        seen.menus.push_back(menuSeen(*m));
+    for (const CTextInput* box : drawnBoxes(topBox))
+        seen.boxes.push_back(boxSeen(*box));
+    seen.caretsShown = textInputRedisplay;
+    return seen;
+}
+
+bool stepDue(const CGlutMenu& root, const CTextInput* topBox)
+{
+    const std::int64_t now = steadyNanoseconds();
+    for (const CTextInput* box : drawnBoxes(topBox))
+        if (blinkDue(*box, now))
+            return true;
+    double clock = -1.0;  // read once, and only when a label scrolls
+    for (const CGlutMenu* m : drawnMenus(root)) {
+        if (!m->visible || !scrolls(*m))
+            continue;
+        if (clock < 0.0)
+            clock = glfwGetTime();
+        if (clock - m->lastScrollTime > m->scrollInterval)
+            return true;
+    }
+    return false;
+}
