@@ -32,16 +32,21 @@ bool loadFractals(const std::filesystem::path& path, std::ostream& console);
 bool saveFractals(const std::filesystem::path& path, int version);
 bool saveFractals(const std::filesystem::path& path, int version, std::ostream& console);
 
+// Both dialogs start in fileDialogFolder, offer the set files whatever the
+// case of their extension, and show on the message panel why no dialog
+// could be shown. A set loaded or saved through them moves fileDialogFolder
+// to its folder.
+
 // "Load from disk": asks for a file and loads it; on success the file
 // becomes currentFileName and the window title shows it. Returns whether a
 // set was loaded (false also when the dialog was cancelled).
 bool loadFractalsDialog();
 
-// "Save to disk": asks for a file name, pre-filled with lastSavePath, and
-// saves the list (".frac2" saves version 2, anything else version 1; a name
-// without extension gets ".FRAC"). The chosen path becomes lastSavePath; on
-// success also currentFileName, and the title shows it. Returns whether the
-// set was saved.
+// "Save to disk": asks for a file name, pre-filled with the name of
+// lastSavePath, and saves the list (".frac2" saves version 2, anything else
+// version 1; a name without extension gets ".FRAC"). The chosen path becomes
+// lastSavePath; on success also currentFileName, and the title shows it.
+// Returns whether the set was saved.
 bool saveFractalsDialog();
 
 // The dialog used by the two functions above; null restores the system's

@@ -7,6 +7,7 @@
 #include "display/window_title.h"
 #include "platform/file_dialog.h"
 #include "platform/text.h"
+#include "toolkit/message_overlay.h"
 
 namespace {
 
@@ -34,8 +35,23 @@ bool nameIsTaken(const std::filesystem::path& path)
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
+// The system's dialog prints why it could not be shown; the window shows it
+// too.
+void showDialogFailure()
+{
+    const std::string why = dialog().failure();
+    if (!why.empty())
+        postMessage(why);
+}
+
+// A set was loaded from or saved to `path`: the title names it and the next
+// dialog starts in its folder.
 void showFileInTitle(const std::filesystem::path& path)
 {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (!ec)
+        fileDialogFolder = absolute.parent_path();
     currentFileName = path;
     const std::string title = makeWindowTitle();
     if (mainWindow)
@@ -63,9 +79,12 @@ bool loadFractalsDialog()
     platform::FileDialogRequest request;
     request.title = "Load fractals";
     request.filters = fractalFilters();
+    request.folder = fileDialogFolder;
     const auto chosen = dialog().choose(request);
-    if (!chosen)
+    if (!chosen) {
+        showDialogFailure();
         return false;
+    }
     // A file that did not load leaves the list, and so the title, as it was.
     if (!loadFractals(*chosen))
         return false;
@@ -78,12 +97,17 @@ bool saveFractalsDialog()
     platform::FileDialogRequest request;
     request.save = true;
     request.title = "Select Fractal File";
-    request.suggestedName = lastSavePath;
+    // The last name chosen, in the folder of the last set loaded or saved.
+    request.suggestedName =
+        fileDialogFolder.empty() ? lastSavePath : fileDialogFolder / lastSavePath.filename();
+    request.folder = fileDialogFolder;
     request.filters = fractalFilters();
     request.overwritePrompt = true;
     const auto chosen = dialog().choose(request);
-    if (!chosen)
+    if (!chosen) {
+        showDialogFailure();
         return false;
+    }
     // The dialog asked about replacing the name it returned, not about the
     // one with the extension added: ask about that one here. "No" is a
     // cancel.
@@ -91,8 +115,10 @@ bool saveFractalsDialog()
     if (target != *chosen && nameIsTaken(target) &&
         !dialog().confirm(replaceQuestionTitle,
                           "A file named \"" + platform::pathToUtf8(target.filename()) +
-                              "\" already exists. Do you want to replace it?"))
+                              "\" already exists. Do you want to replace it?")) {
+        showDialogFailure();
         return false;
+    }
     lastSavePath = target;
     // The title names only a file that holds the set.
     if (!saveFractals(lastSavePath, saveVersionForPath(lastSavePath)))

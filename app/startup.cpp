@@ -102,6 +102,13 @@ int initialWindowSide(int modeSide)
 
 int zentropMain(int argc, char** argv)
 {
+    // The file dialogs start where the user started the program; the font
+    // loading later moves the working directory to the program's folder.
+    {
+        std::error_code ec;
+        fileDialogFolder = std::filesystem::current_path(ec);
+    }
+
     // 1. Image size, rounded up to multiples of 8.
     imageWidth = (imageWidth + 7) & ~std::uint64_t(7);
     imageHeight = (imageHeight + 7) & ~std::uint64_t(7);

@@ -103,6 +103,7 @@ FrameBufferPool framePool(framePoolSize, imageWidth * imageHeight);
 // 10. File names.
 std::filesystem::path currentFileName;
 std::filesystem::path lastSavePath = "Fractal1";
+std::filesystem::path fileDialogFolder;
 
 // 11. The dialog box; its stack link takes currentTextInput, null here.
 CTextInput infoDialog;

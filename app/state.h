@@ -73,6 +73,9 @@ extern bool savedInteropInUse;
 // ---- Windows and file names (main thread) -------------------------------
 extern int initialWindowWidth, initialWindowHeight;
 extern std::filesystem::path lastSavePath;     // pre-fill of the save dialog
+// Where the file dialogs start: the folder the program was started from,
+// then that of the last set loaded or saved. Empty: the dialog's own choice.
+extern std::filesystem::path fileDialogFolder;
 
 // ---- Strings built before main -----------------------------------------
 // Menu labels; the callbacks recognize items by comparing with these.

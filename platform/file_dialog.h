@@ -10,13 +10,16 @@ namespace platform {
 
 struct FileFilter {
     std::string label;     // e.g. "fractals (*.frac, *.frac2)"
-    std::string patterns;  // ';'-separated, e.g. "*.frac;*.frac2"
+    std::string patterns;  // ';'-separated, e.g. "*.frac;*.frac2"; letters
+                           // match in either case
 };
 
 struct FileDialogRequest {
     bool save = false;                    // save dialog; otherwise open
     std::string title;
     std::filesystem::path suggestedName;  // pre-filled name (save)
+    std::filesystem::path folder;         // folder to start in, when no
+                                          // suggested name gives one
     std::vector<FileFilter> filters;      // the first is selected
     bool overwritePrompt = false;         // ask before replacing a file (save)
 };
@@ -36,6 +39,9 @@ public:
         (void)question;
         return false;
     }
+    // Why the last request showed no dialog, or why the dialog failed (the
+    // reason is printed too); empty when the user answered or cancelled.
+    virtual std::string failure() const { return {}; }
 };
 
 // The desktop's dialog (zenity on Linux).

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -17,13 +18,21 @@ namespace platform {
 
 namespace {
 
-// "*.frac;*.frac2" -> "*.frac *.frac2", zenity's separator.
+// "*.frac;*.frac2" -> "*.[fF][rR][aA][cC] *.[fF][rR][aA][cC]2": zenity
+// separates patterns by blanks and matches letters case-sensitively.
 std::string zenityPatterns(const std::string& patterns)
 {
-    std::string out = patterns;
-    for (char& c : out)
+    std::string out;
+    for (const char c : patterns) {
+        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (c == ';')
-            c = ' ';
+            out += ' ';
+        else if (lower != upper)
+            out += std::string("[") + lower + upper + "]";
+        else
+            out += c;
+    }
     return out;
 }
 
@@ -73,33 +82,37 @@ int runCaptured(const std::vector<std::string>& command, std::string& output, in
 }
 
 // Runs zenity; its exit status (0 yes or chosen, 1 no, cancelled or
-// closed), or -1 when it could not be run, with the reason printed.
-int runZenity(const std::vector<std::string>& command, std::string& output)
+// closed), or -1 when it could not be run. A failure is printed and kept in
+// `failure`.
+int runZenity(const std::vector<std::string>& command, std::string& output, std::string& failure)
 {
     int spawnError = 0;
     const int status = runCaptured(command, output, spawnError);
-    if (spawnError != 0) {
-        std::cout << "Could not show the file dialog: zenity is not available ("
-                  << std::strerror(spawnError) << ")" << std::endl;
-        return -1;
-    }
-    if (status != 0 && status != 1)
-        std::cout << "The file dialog failed (zenity exit status " << status << ")" << std::endl;
-    return status;
+    failure.clear();
+    if (spawnError != 0)
+        failure = std::string("Could not show the file dialog: zenity is not available (") +
+                  std::strerror(spawnError) + ")";
+    else if (status != 0 && status != 1)
+        failure = "The file dialog failed (zenity exit status " + std::to_string(status) + ")";
+    if (!failure.empty())
+        std::cout << failure << std::endl;
+    return spawnError != 0 ? -1 : status;
 }
 
 class ZenityDialog : public FileDialog {
 public:
+    std::string failure() const override { return failure_; }
+
     bool confirm(const std::string& title, const std::string& question) override
     {
         std::string output;
-        return runZenity(zenityQuestionCommand(title, question), output) == 0;
+        return runZenity(zenityQuestionCommand(title, question), output, failure_) == 0;
     }
 
     std::optional<std::filesystem::path> choose(const FileDialogRequest& request) override
     {
         std::string output;
-        if (runZenity(zenityCommand(request), output) != 0)
+        if (runZenity(zenityCommand(request), output, failure_) != 0)
             return std::nullopt;
         if (!output.empty() && output.back() == '\n')
             output.pop_back();
@@ -107,6 +120,9 @@ public:
             return std::nullopt;
         return std::filesystem::path(output);
     }
+
+private:
+    std::string failure_;
 };
 
 }  // namespace
@@ -118,9 +134,12 @@ std::vector<std::string> zenityCommand(const FileDialogRequest& request)
         command.push_back("--save");
         if (request.overwritePrompt)
             command.push_back("--confirm-overwrite");
-        if (!request.suggestedName.empty())
-            command.push_back("--filename=" + request.suggestedName.string());
     }
+    // A name ending in '/' only opens its folder.
+    if (request.save && !request.suggestedName.empty())
+        command.push_back("--filename=" + request.suggestedName.string());
+    else if (!request.folder.empty())
+        command.push_back("--filename=" + (request.folder / "").string());
     for (const FileFilter& f : request.filters)
         command.push_back("--file-filter=" + f.label + " | " + zenityPatterns(f.patterns));
     return command;

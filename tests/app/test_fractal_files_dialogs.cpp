@@ -1,13 +1,16 @@
 // The load and save dialogs through a stand-in for the desktop's dialog:
-// what they ask, what a cancel leaves, which version a name saves, and the
-// file name in the title. Also the zenity command they become.
+// what they ask, what a cancel leaves, which version a name saves, the
+// file name in the title, the folder they start in and the failures they
+// show in the window. Also the zenity command they become.
 #include <gtest/gtest.h>
 
+#include <fnmatch.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -15,6 +18,7 @@
 #include "app/fractal_files_format.h"
 #include "app/state.h"
 #include "platform/file_dialog.h"
+#include "toolkit/message_overlay.h"
 #include "support/fractal_set_file.h"
 #include "support/fractal_set_state.h"
 
@@ -84,6 +88,8 @@ protected:
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         setFractalFileDialog(&dialog);
+        savedPanel = std::move(statusOverlay);
+        statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 60.0f);
         // The title builder rewrites tenBitColour from the (absent) context.
         savedTenBit = tenBitColour;
         reset();
@@ -93,6 +99,7 @@ protected:
     void TearDown() override
     {
         setFractalFileDialog(nullptr);
+        statusOverlay = std::move(savedPanel);
         tenBitColour = savedTenBit;
         reset();
         std::filesystem::remove_all(dir);
@@ -102,11 +109,13 @@ protected:
         testsupport::clearFractalSet(1);
         currentFileName.clear();
         lastSavePath = "Fractal1";
+        fileDialogFolder.clear();
     }
 
     FakeDialog dialog;
     std::filesystem::path dir;
     bool savedTenBit = true;
+    std::unique_ptr<CMessageOverlay> savedPanel;
 };
 
 const std::vector<std::pair<std::string, std::string>> expectedFilters = {
@@ -185,6 +194,42 @@ TEST_F(FractalFileDialogs, FailedSaveKeepsTheChosenPathButNotTheTitle)
     EXPECT_EQ(lastSavePath, dir / "missing folder" / "x.frac");
     EXPECT_TRUE(currentFileName.empty());
     EXPECT_EQ(out.text().rfind("Could not write to disk", 0), 0u) << out.text();
+    EXPECT_EQ(statusOverlay->Messages(),
+              std::vector<std::string>{"Could not write to disk: " +
+                                       (dir / "missing folder" / "x.frac").string() +
+                                       ": No such file or directory"});
+}
+
+// The dialogs start where the program was started, then in the folder of
+// the last set loaded or saved; the save dialog offers the last name there.
+TEST_F(FractalFileDialogs, DialogsStartInTheFolderOfTheLastSet)
+{
+    fileDialogFolder = dir / "start";
+    std::filesystem::create_directories(dir / "saved");
+    std::filesystem::create_directories(dir / "loaded");
+    testsupport::writeSetFile(dir / "loaded" / "y.frac", {record("Y", 8)});
+    CoutCapture out;
+
+    EXPECT_FALSE(loadFractalsDialog());
+    EXPECT_EQ(dialog.requests.back().folder, dir / "start");
+    EXPECT_FALSE(saveFractalsDialog());
+    EXPECT_EQ(dialog.requests.back().suggestedName, dir / "start" / "Fractal1");
+
+    dialog.answer = dir / "saved" / "x.frac";
+    EXPECT_TRUE(saveFractalsDialog());
+    dialog.answer = std::nullopt;
+    EXPECT_FALSE(loadFractalsDialog());
+    EXPECT_EQ(dialog.requests.back().folder, dir / "saved");
+
+    dialog.answer = dir / "loaded" / "y.frac";
+    EXPECT_TRUE(loadFractalsDialog());
+    // A set that did not load moves nothing.
+    dialog.answer = dir / "nowhere" / "z.frac";
+    EXPECT_FALSE(loadFractalsDialog());
+    dialog.answer = std::nullopt;
+    EXPECT_FALSE(saveFractalsDialog());
+    EXPECT_EQ(dialog.requests.back().folder, dir / "loaded");
+    EXPECT_EQ(dialog.requests.back().suggestedName, dir / "loaded" / "x.frac");
 }
 
 TEST_F(FractalFileDialogs, LoadAsksForASetAndNamesItInTheTitle)
@@ -277,16 +322,23 @@ TEST(FileDialogCommand, ZenityGetsTitleNameFiltersAndOverwritePrompt)
     save.suggestedName = "/home/u/Fractal1";
     save.overwritePrompt = true;
     save.filters = {{"fractals (*.frac, *.frac2)", "*.frac;*.frac2"}, {"all files (*.*)", "*.*"}};
+    save.folder = "/home/u";
     EXPECT_EQ(platform::zenityCommand(save),
-              (std::vector<std::string>{"zenity", "--file-selection", "--title=Select Fractal File",
-                                        "--save", "--confirm-overwrite", "--filename=/home/u/Fractal1",
-                                        "--file-filter=fractals (*.frac, *.frac2) | *.frac *.frac2",
-                                        "--file-filter=all files (*.*) | *.*"}));
+              (std::vector<std::string>{
+                  "zenity", "--file-selection", "--title=Select Fractal File", "--save",
+                  "--confirm-overwrite", "--filename=/home/u/Fractal1",
+                  "--file-filter=fractals (*.frac, *.frac2) | *.[fF][rR][aA][cC] *.[fF][rR][aA][cC]2",
+                  "--file-filter=all files (*.*) | *.*"}));
 
     platform::FileDialogRequest open;
     open.title = "Load fractals";
     EXPECT_EQ(platform::zenityCommand(open),
               (std::vector<std::string>{"zenity", "--file-selection", "--title=Load fractals"}));
+    // A folder to start in is a name ending in '/'.
+    open.folder = "/home/u/sets";
+    EXPECT_EQ(platform::zenityCommand(open),
+              (std::vector<std::string>{"zenity", "--file-selection", "--title=Load fractals",
+                                        "--filename=/home/u/sets/"}));
 
     // A name such as "a<b & c" is shown as it is, and Enter answers "No".
     EXPECT_EQ(platform::zenityQuestionCommand("Replace file", "a<b & c?"),
@@ -404,4 +456,75 @@ TEST_F(FractalFileDialogs, TheRealDialogAsksAboutTheNameWithTheAddedExtension)
     EXPECT_FALSE(saved);
     EXPECT_EQ(std::filesystem::file_size(taken), size);
     EXPECT_EQ(lastSavePath, dir / "noext") << "a \"No\" changes nothing";
+}
+
+// The program saves "name.FRAC" for a name typed without extension, and
+// users name files as they like: every filter of the dialogs matches the
+// extensions in any case, as zenity applies its patterns.
+TEST_F(FractalFileDialogs, FiltersMatchTheExtensionsInAnyCase)
+{
+    EXPECT_FALSE(loadFractalsDialog());
+    std::vector<std::vector<std::string>> patterns;  // per filter
+    for (const std::string& arg : platform::zenityCommand(dialog.requests.back())) {
+        if (arg.rfind("--file-filter=", 0) != 0)
+            continue;
+        std::istringstream words(arg.substr(arg.find(" | ") + 3));
+        patterns.emplace_back(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
+    }
+    ASSERT_EQ(patterns.size(), 4u);
+    const auto matches = [&](std::size_t filter, const std::string& name) {
+        for (const std::string& p : patterns[filter])
+            if (fnmatch(p.c_str(), name.c_str(), 0) == 0)
+                return true;
+        return false;
+    };
+    struct Case {
+        std::string name;
+        bool inFilter[4];  // both versions, version 2, version 1, all files
+    };
+    const Case cases[] = {
+        {"x.FRAC", {true, false, true, true}},   {"x.frac", {true, false, true, true}},
+        {"x.Frac2", {true, true, false, true}},  {"x.FRAC2", {true, true, false, true}},
+        {"x.frac2", {true, true, false, true}},  {"x.fracx", {false, false, false, true}},
+        {"x.txt", {false, false, false, true}},  {"FRAC", {false, false, false, false}},
+    };
+    for (const Case& c : cases)
+        for (std::size_t f = 0; f < 4; ++f)
+            EXPECT_EQ(matches(f, c.name), c.inFilter[f]) << c.name << " in filter " << f;
+}
+
+// A dialog that cannot be shown (no zenity, or zenity failing) is said on
+// the console and in the window, for both dialogs.
+TEST_F(FractalFileDialogs, ADialogThatCannotBeShownIsReportedInTheWindow)
+{
+    setFractalFileDialog(nullptr);
+    const auto bin = dir / "bin";
+    std::filesystem::create_directories(bin);
+    PathOverride path(bin);
+    struct Case {
+        std::string script;  // empty: no zenity at all
+        std::string why;
+    };
+    const Case cases[] = {
+        {"", "Could not show the file dialog: zenity is not available (No such file or directory)"},
+        {"exit 5\n", "The file dialog failed (zenity exit status 5)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove(bin / "zenity");
+        if (!c.script.empty())
+            writeScript(bin / "zenity", c.script);
+        for (bool save : {false, true}) {
+            statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 60.0f);
+            CoutCapture out;
+            EXPECT_FALSE(save ? saveFractalsDialog() : loadFractalsDialog());
+            EXPECT_EQ(out.text(), c.why + "\n");
+            EXPECT_EQ(statusOverlay->Messages(), std::vector<std::string>{c.why});
+        }
+    }
+    // The user's cancel is no failure.
+    writeScript(bin / "zenity", "exit 1\n");
+    statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 60.0f);
+    EXPECT_FALSE(loadFractalsDialog());
+    EXPECT_TRUE(statusOverlay->Messages().empty());
 }
