@@ -160,6 +160,7 @@ bool showFractalInformation()
     box.editText = box.entryValues[0];
     box.cursor = utf8::length(box.editText);
     box.fieldStart = 0;
+    box.firstEntry = 0;
     box.textLength = 0;
     box.cursorVisible = true;
     box.restartBlink = true;

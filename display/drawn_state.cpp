@@ -86,6 +86,7 @@ BoxSeen boxSeen(const CTextInput& b)
     seen.cursor = b.cursor;
     seen.selectedEntry = b.selectedEntry;
     seen.fieldStart = b.fieldStart;
+    seen.firstEntry = b.firstEntry;
     seen.cursorVisible = b.cursorVisible;
     std::copy_n(b.textColour, 4, seen.textColour.begin());
     std::copy_n(b.backgroundColour, 4, seen.backgroundColour.begin());

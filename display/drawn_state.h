@@ -47,7 +47,7 @@ struct BoxSeen {
     std::string title, label, editText;
     std::vector<std::string> lines, entryLabels, entryValues, buttons;
     std::map<int, std::vector<std::string>> choices;
-    int cursor = 0, selectedEntry = 0, fieldStart = 0;
+    int cursor = 0, selectedEntry = 0, fieldStart = 0, firstEntry = 0;
     bool cursorVisible = false;
     std::array<float, 4> textColour{}, backgroundColour{};
     bool operator==(const BoxSeen&) const = default;

@@ -85,6 +85,9 @@ public:
     // First character of the edit text that the field shows; every draw
     // moves it just enough to keep the caret inside the field.
     int fieldStart = 0;
+    // First entry a form shows when the window has no room for all of them;
+    // every draw moves it just enough to keep the selected entry shown.
+    int firstEntry = 0;
 
     // One key for the top box; bit 0 of mods is Shift. A button click comes
     // here as Enter with the button's label; the keyboard passes "".
@@ -108,7 +111,12 @@ public:
     // (sx, sy).
     void ReshapeCallback(float sx, float sy);
 
-    // Draws the stack, bottom first (text_input_render.cpp).
+    // Draws the stack, bottom first (text_input_render.cpp). No box is drawn
+    // taller than the window: a message box shows the lines that fit and a
+    // "..." line, a form the entries around the selected one; a box that
+    // would reach past the bottom edge is drawn higher up (never above the
+    // top), so its title and buttons stay in the window. The button row,
+    // and with it the buttons' rectangles, follows what was drawn.
     void Render();
 
     // Puts the box on top of the stack. A box that is already on the stack
@@ -128,10 +136,12 @@ private:
     bool HasChoices() const;
     bool Editable() const;
 
-    // Drawing (text_input_render.cpp).
-    void RenderMessageBody(float lh);
-    void RenderFormBody(float lh, float d);
-    void RenderFieldBody(float lh, float d);
+    // Drawing (text_input_render.cpp). Each body returns the top edge at
+    // which it drew the box.
+    float DrawnTop(float height) const;
+    float RenderMessageBody(float lh);
+    float RenderFormBody(float lh, float d);
+    float RenderFieldBody(float lh, float d);
     void RenderButton(int n);
     bool BlinkCaretVisible();
 };
@@ -141,6 +151,19 @@ private:
 // inside from there, else the nearest start that puts it inside; and never
 // further right than needed to fill the field from the text's end.
 int fieldViewStart(const std::string& text, int cursor, int previousStart, float width);
+
+// How many rows `rowHeight` high fit beside the `fixedHeight` of a box's
+// other parts when the box may be `room` high; 0 when none does.
+int rowsThatFit(float room, float fixedHeight, float rowHeight);
+
+// The lines a message box shows in `rows` rows: all of them when they fit,
+// else the first rows - 1 and a "..." line.
+std::vector<std::string> linesThatFit(const std::vector<std::string>& lines, int rows);
+
+// The first of `count` consecutive rows out of `total` to show so that row
+// `selected` is among them: `previousFirst` when it already is, else the
+// nearest first row that shows it.
+int firstShownRow(int selected, int previousFirst, int count, int total);
 
 // Gives `box` the buttons "OK" and "Cancel", sizes them to the wider label,
 // and widens the box to its button row when that is wider.

@@ -80,17 +80,18 @@ void CTextInput::Render()
     const float lh = font ? font->LineHeight() / 1.5f : 0.0f;
     const float d = font ? font->Descender() : 0.0f;
 
+    float top = y;
     if (!lines.empty())
-        RenderMessageBody(lh);
+        top = RenderMessageBody(lh);
     else if (!entryLabels.empty())
-        RenderFormBody(lh, d);
+        top = RenderFormBody(lh, d);
     else
-        RenderFieldBody(lh, d);
+        top = RenderFieldBody(lh, d);
 
     opaque(textColour);
-    fillQuad(x, y, x + boxWidth, y + lh + 2.0f);
+    fillQuad(x, top, x + boxWidth, top + lh + 2.0f);
     opaque(backgroundColour);
-    drawText(x, y + lh + 0.5f * d, fitText(title, boxWidth));
+    drawText(x, top + lh + 0.5f * d, fitText(title, boxWidth));
 
     for (int n = 0; n < static_cast<int>(buttons.size()); ++n)
         RenderButton(n);
@@ -98,31 +99,48 @@ void CTextInput::Render()
     colour(textColour);
 }
 
-void CTextInput::RenderMessageBody(float lh)
+float CTextInput::DrawnTop(float height) const
 {
-    const int k = static_cast<int>(lines.size());
-    buttonRowY = y + static_cast<float>(k + 3) * (lh + 4.0f);
-    colour(backgroundColour);
-    backgroundQuad(x, y, x + boxWidth, buttonRowY);
-    colour(textColour);
-    for (int i = 0; i < k; ++i)
-        drawText(x, y + static_cast<float>(i + 2) * (lh + 2.0f),
-                 fitText(lines[static_cast<std::size_t>(i)], boxWidth - 4.0f));
+    return std::max(std::min(y, screenHeight - height), 0.0f);
 }
 
-void CTextInput::RenderFormBody(float lh, float d)
+float CTextInput::RenderMessageBody(float lh)
+{
+    const float step = lh + 4.0f;
+    const std::vector<std::string> shown =
+        linesThatFit(lines, rowsThatFit(screenHeight, 3.0f * step, step));
+    const int k = static_cast<int>(shown.size());
+    const float top = DrawnTop(static_cast<float>(k + 3) * step);
+    buttonRowY = top + static_cast<float>(k + 3) * step;
+    colour(backgroundColour);
+    backgroundQuad(x, top, x + boxWidth, buttonRowY);
+    colour(textColour);
+    for (int i = 0; i < k; ++i)
+        drawText(x, top + static_cast<float>(i + 2) * (lh + 2.0f),
+                 fitText(shown[static_cast<std::size_t>(i)], boxWidth - 4.0f));
+    return top;
+}
+
+float CTextInput::RenderFormBody(float lh, float d)
 {
     const int n = static_cast<int>(entryLabels.size());
     const float r = lh + 2.0f;
-    buttonRowY = y + padY + static_cast<float>(n + 3) * r;
+    // The selected entry is shown even when the window has room for none.
+    const int count =
+        std::min(n, std::max(rowsThatFit(screenHeight, padY + 3.0f * r, r), 1));
+    firstEntry = firstShownRow(selectedEntry, firstEntry, count, n);
+    const float height = padY + static_cast<float>(count + 3) * r;
+    const float top = DrawnTop(height);
+    buttonRowY = top + height;
     colour(backgroundColour);
-    backgroundQuad(x, y, x + boxWidth, buttonRowY);
+    backgroundQuad(x, top, x + boxWidth, buttonRowY);
     colour(textColour);
 
     const float colonX = x + labelWidth - charAdvance(':') - 2.0f;
     const float fieldX = x + labelWidth;
-    for (int i = 0; i < n; ++i) {
-        const float baseline = y + static_cast<float>(i + 2) * r + 0.5f * d;
+    for (int row = 0; row < count; ++row) {
+        const int i = firstEntry + row;
+        const float baseline = top + static_cast<float>(row + 2) * r + 0.5f * d;
         drawText(x, baseline, entryLabels[static_cast<std::size_t>(i)]);
         drawText(colonX, baseline, ":");
         if (i != selectedEntry) {
@@ -132,8 +150,8 @@ void CTextInput::RenderFormBody(float lh, float d)
             continue;
         }
 
-        const float top = y + static_cast<float>(i + 1) * r + 2.0f;
-        frame(fieldX, top, fieldX + fieldWidth, top + lh + 2.0f);
+        const float fieldTop = top + static_cast<float>(row + 1) * r + 2.0f;
+        frame(fieldX, fieldTop, fieldX + fieldWidth, fieldTop + lh + 2.0f);
         const bool withChoices = [&] {
             const auto it = choices.find(i);
             return it != choices.end() && !it->second.empty();
@@ -149,29 +167,33 @@ void CTextInput::RenderFormBody(float lh, float d)
             const float cx =
                 static_cast<float>(static_cast<int>(labelWidth) +
                                    static_cast<int>(caretOffset(editText, fieldStart, cursor)));
-            caret(x + cx, top, top + lh + 2.0f);
+            caret(x + cx, fieldTop, fieldTop + lh + 2.0f);
         }
     }
+    return top;
 }
 
-void CTextInput::RenderFieldBody(float lh, float d)
+float CTextInput::RenderFieldBody(float lh, float d)
 {
-    buttonRowY = y + 5.0f * lh + 2.0f * padY;
+    const float height = 5.0f * lh + 2.0f * padY;
+    const float top = DrawnTop(height);
+    buttonRowY = top + height;
     colour(backgroundColour);
-    backgroundQuad(x, y, x + boxWidth, buttonRowY);
+    backgroundQuad(x, top, x + boxWidth, buttonRowY);
     colour(textColour);
 
-    const float baseline = y + 2.0f * lh + padY + 0.5f * d;
+    const float baseline = top + 2.0f * lh + padY + 0.5f * d;
     drawText(x, baseline, label);
     drawText(x + labelWidth - charAdvance(':') - 2.0f, baseline, ":");
-    frame(x + labelWidth, y + lh + padY, x + labelWidth + fieldWidth, y + 2.0f * lh + 2.0f * padY);
+    frame(x + labelWidth, top + lh + padY, x + labelWidth + fieldWidth, top + 2.0f * lh + 2.0f * padY);
     fieldStart = fieldViewStart(editText, cursor, fieldStart, fieldWidth);
     drawText(x + labelWidth, baseline, shownField(editText, fieldStart, fieldWidth));
 
     if (textInputRedisplay) {
         const float cx = x + labelWidth + caretOffset(editText, fieldStart, cursor);
-        caret(cx, y + lh + padY, y + 2.0f * lh + padY);
+        caret(cx, top + lh + padY, top + 2.0f * lh + padY);
     }
+    return top;
 }
 
 bool CTextInput::BlinkCaretVisible()

@@ -419,6 +419,39 @@ TEST_F(TextInputTest, ClicksAreScaledThroughTheBoxWindow)
 
 // ---- The stack ----------------------------------------------------------------
 
+TEST(TextInputRows, WhatABoxShowsWhenTheWindowIsTooShort)
+{
+    EXPECT_EQ(rowsThatFit(540.0f, 3 * 46.0f, 46.0f), 8);
+    EXPECT_EQ(rowsThatFit(100.0f, 138.0f, 46.0f), 0);  // not even the title and buttons
+    EXPECT_EQ(rowsThatFit(540.0f, 0.0f, 0.0f), 0);
+
+    using Lines = std::vector<std::string>;
+    const Lines five = {"a", "b", "c", "d", "e"};
+    EXPECT_EQ(linesThatFit(five, 5), five);
+    EXPECT_EQ(linesThatFit(five, 9), five);
+    EXPECT_EQ(linesThatFit(five, 3), (Lines{"a", "b", "..."}));
+    EXPECT_EQ(linesThatFit(five, 1), (Lines{"..."}));
+    EXPECT_EQ(linesThatFit(five, 0), Lines{});
+
+    struct Case {
+        int selected, previousFirst, count, total, first;
+    };
+    const Case cases[] = {
+        {0, 0, 5, 9, 0},
+        {6, 0, 5, 9, 2},   // below the view: the view moves down just enough
+        {3, 2, 5, 9, 2},   // already shown: the view stays
+        {1, 2, 5, 9, 1},   // above the view: it moves up just enough
+        {8, 4, 9, 9, 0},   // room for all: from the first
+        {5, 7, 3, 9, 5},   // a view past the end is pulled back first
+        {-1, 3, 5, 9, 0},  // no entry selected: the view stays in range
+        {20, 0, 1, 30, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.selected << " from " << c.previousFirst);
+        EXPECT_EQ(firstShownRow(c.selected, c.previousFirst, c.count, c.total), c.first);
+    }
+}
+
 TEST_F(TextInputTest, StackedBoxesCloseBackToTheLowerOne)
 {
     CTextInput lower, upper;

@@ -10,6 +10,7 @@
 
 #include "app/state.h"
 #include "toolkit/glut_menu.h"
+#include "toolkit/glut_menu_textbox.h"
 #include "toolkit/text.h"
 #include "toolkit/text_input.h"
 #include "toolkit_gl.h"
@@ -102,6 +103,16 @@ protected:
         box.Measure();
         setOkCancelButtons(box);
         box.restartBlink = true;
+    }
+
+    // Top row of the box's title bar (the first white pixel from the top in
+    // its left column); -1 when there is none.
+    static int titleBarTop(const Image& img, const CTextInput& box)
+    {
+        for (int y = 0; y < windowHeight; ++y)
+            if (white(at(img, static_cast<int>(box.x) + 1, y)))
+                return y;
+        return -1;
     }
 
     // Freezes the caret in the given phase.
@@ -343,6 +354,90 @@ TEST_F(TextInputRender, MessageLinesWiderThanTheWindowAreCutAndTheButtonsStayIn)
     EXPECT_LE(lit.right, static_cast<int>(box.x + box.boxWidth));
     EXPECT_EQ(fitText(box.lines[0], box.boxWidth - 4.0f).substr(0, 8), "pthread-");
     EXPECT_LE(textAdvance(fitText(box.lines[0], box.boxWidth - 4.0f)), box.boxWidth - 4.0f);
+}
+
+// A box taller than the window keeps its title, the selected entry and its
+// buttons in the window, and clicks land on the buttons as drawn.
+TEST_F(TextInputRender, BoxesTallerThanTheWindowKeepTitleSelectionAndButtonsIn)
+{
+    CTextInput form;
+    makeForm(form);
+    form.y = 400.0f;
+    form.entryLabels.clear();
+    form.entryValues.clear();
+    for (int i = 0; i < 40; ++i) {
+        form.entryLabels.push_back("Row " + std::to_string(i));
+        form.entryValues.push_back(std::to_string(i));
+    }
+    std::vector<std::string> pressed;
+    form.onForm = [&pressed](std::string button, std::vector<std::string>, std::vector<std::string>,
+                             void*) {
+        pressed.push_back(button);
+        return false;
+    };
+    ASSERT_TRUE(form.Push());
+    const float r = lh() + 2.0f;
+    const int frameX = static_cast<int>(form.x + form.labelWidth + form.fieldWidth);
+
+    for (int selected : {0, 25, 39, 3}) {
+        SCOPED_TRACE(selected);
+        const int old = form.selectedEntry;
+        form.selectedEntry = selected;
+        form.SelectEntry(selected, old);
+        const Image img = draw(form);
+
+        // Title bar, box and buttons inside the window; the box is moved up
+        // from y = 400 only as far as needed.
+        const int top = titleBarTop(img, form);
+        ASSERT_GE(top, 0) << "title bar";
+        EXPECT_LE(form.buttonRowY, static_cast<float>(windowHeight));
+        EXPECT_GT(form.buttonRowY, static_cast<float>(windowHeight) - r);
+
+        // The selected entry's frame (its right edge) lies in the box, on the
+        // row the view puts the entry in.
+        int frameTop = -1;
+        for (int y = top + static_cast<int>(r) + 1; y < windowHeight && frameTop < 0; ++y)
+            if (white(at(img, frameX, y)))
+                frameTop = y;
+        ASSERT_GE(frameTop, 0);
+        const int row = selected - form.firstEntry;
+        EXPECT_NEAR(frameTop, static_cast<float>(top) + static_cast<float>(row + 1) * r + 2.0f, 2.0);
+        EXPECT_LT(frameTop, form.buttonRowY - 2.0f * lineHeight);
+
+        for (int n = 0; n < 2; ++n) {
+            int x0, y0, x1, y1;
+            form.GetButtonRect(n, x0, y0, x1, y1);
+            EXPECT_GE(y0, 0);
+            EXPECT_LT(y1, windowHeight);
+            EXPECT_TRUE(white(at(img, x0 + 2, y0 + 2))) << n;
+        }
+    }
+    int x0, y0, x1, y1;
+    form.GetButtonRect(1, x0, y0, x1, y1);
+    GlutMenu::textbox::click((x0 + x1) / 2, (y0 + y1) / 2);
+    EXPECT_EQ(pressed, std::vector<std::string>{"Cancel"});
+
+    // A message box drops the lines it has no room for and says so.
+    CTextInput message;
+    message.type = 2;
+    message.title = "System Information";
+    message.x = 100.0f;
+    message.y = 100.0f;
+    for (int i = 0; i < 40; ++i)
+        message.lines.push_back("line " + std::to_string(i));
+    message.Measure();
+    setOkCancelButtons(message);
+    const Image img = draw(message);
+    ASSERT_GE(titleBarTop(img, message), 0) << "title bar";
+    EXPECT_LE(message.buttonRowY, static_cast<float>(windowHeight));
+    EXPECT_GT(message.buttonRowY, static_cast<float>(windowHeight) - (lh() + 4.0f));
+    for (int n = 0; n < 2; ++n) {
+        message.GetButtonRect(n, x0, y0, x1, y1);
+        EXPECT_LT(y1, windowHeight);
+        EXPECT_TRUE(white(at(img, x0 + 2, y0 + 2))) << n;
+    }
+    // Below the box: nothing of it.
+    EXPECT_FALSE(boxBlue(at(img, 110, static_cast<int>(message.buttonRowY) + 2)));
 }
 
 TEST_F(TextInputRender, UpperBoxIsDrawnOverTheLowerOne)
