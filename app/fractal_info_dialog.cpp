@@ -142,7 +142,7 @@ bool showFractalInformation()
     box.window = mainWindow;
     box.title = "Fractal information";
     box.type = 3;
-    box.centred = 0.0f;
+    box.centred = false;
     box.lines.clear();
     box.entryLabels.clear();
     box.entryValues.clear();

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "app/fractal_catalogue.h"
 #include "app/fractal_files.h"
 #include "app/fractal_info_dialog.h"
 #include "app/fractal_list.h"
@@ -90,11 +91,11 @@ const std::map<std::string, Command>& commands()
         {labelChebyshevT5, builtIn(11, 0)},
         {labelHermiteH4, builtIn(12, 0)},
         {labelLegendreP3, builtIn(13, 0)},
-        {labelDefault, builtIn(1, 5)},
-        {labelSanMarco, builtIn(1, 100)},
-        {labelDouadysRabbit, builtIn(1, 101)},
-        {labelSiegelDisk, builtIn(1, 102)},
-        {labelDendrite, builtIn(1, 103)},
+        {labelDefault, builtIn(1, juliaDefault)},
+        {labelSanMarco, builtIn(1, juliaSanMarco)},
+        {labelDouadysRabbit, builtIn(1, juliaDouadysRabbit)},
+        {labelSiegelDisk, builtIn(1, juliaSiegelDisk)},
+        {labelDendrite, builtIn(1, juliaDendrite)},
         {label1stFractal, builtIn(6, 0)},
         {label2ndFractal, builtIn(7, 0)},
         {label3rdFractal, builtIn(8, 0)},

@@ -39,8 +39,8 @@ void allocateImageStorage()
     // Zeroed where frames are read, so nothing ever shows or uploads
     // uninitialized memory. The image buffers' second halves are room no
     // frame uses: left unwritten, they cost no memory.
-    paletteBuild = std::make_unique<std::uint16_t[]>(3072);
-    livePalette = std::make_unique<std::uint16_t[]>(3072);
+    paletteBuild = std::make_unique<std::uint16_t[]>(paletteValueCount);
+    livePalette = std::make_unique<std::uint16_t[]>(paletteValueCount);
     resultBuffer.reset(new std::uint16_t[2 * pixels]);
     std::fill_n(resultBuffer.get(), pixels, std::uint16_t(0));
     displayBuffer.reset(new std::uint16_t[2 * pixels]);

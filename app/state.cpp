@@ -123,7 +123,7 @@ std::unique_ptr<std::uint16_t[]> resultBuffer;
 std::unique_ptr<std::uint16_t[]> displayBuffer;
 std::vector<HostImage> interopBuffers = [] {
     std::vector<HostImage> v;
-    v.resize(2);
+    v.resize(interopTextureCount);
     return v;
 }();
 
@@ -207,7 +207,7 @@ std::recursive_mutex framesOutstandingMutex;
 std::recursive_mutex benchmarkTimeMutex;
 
 const VgaPalette vgaPalette = makeVgaPalette();
-std::uint16_t vgaPaletteTable[3 * 1024] = {};
+std::uint16_t vgaPaletteTable[paletteValueCount] = {};
 std::uint16_t* builtPalette = nullptr;
 
 std::unique_ptr<FTPixmapFont> font;

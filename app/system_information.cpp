@@ -68,7 +68,7 @@ bool openSystemInformation()
     box.textLength = 0;
     box.x = 100.0f;
     box.y = 100.0f;
-    box.centred = 0.0f;
+    box.centred = false;
     box.lines = systemInformationLines();
     box.Measure();
     box.cursorVisible = true;

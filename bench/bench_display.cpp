@@ -30,7 +30,7 @@ std::vector<std::uint16_t> sampleImage()
 void BM_PaletteEmulationColouring(benchmark::State& state)
 {
     const auto image = sampleImage();
-    std::vector<std::uint16_t> palette(3072, 1234);
+    std::vector<std::uint16_t> palette(paletteValueCount, 1234);
     std::vector<std::uint16_t> staging(4 * pixels);
     for (auto _ : state) {
         emulatePalette(image.data(), palette.data(), staging.data(), pixels);
@@ -64,7 +64,7 @@ struct DisplaySetup {
         textures = std::make_unique<TextureState>(side, side, &hosts);
         textures->shadersAvailable = shaders;
         textures->initialiseTextures();
-        std::vector<std::uint16_t> palette(3072, 40000);
+        std::vector<std::uint16_t> palette(paletteValueCount, 40000);
         if (shaders)
             uploadPalette(*textures, palette.data(), false);
         setImageView(side, side);
@@ -101,7 +101,7 @@ void BM_PaletteEmulationPath(benchmark::State& state)
         return;
     }
     const auto image = sampleImage();
-    std::vector<std::uint16_t> palette(3072, 1234);
+    std::vector<std::uint16_t> palette(paletteValueCount, 1234);
     std::vector<std::uint16_t> staging(4 * pixels);
     for (auto _ : state) {
         emulatePalette(image.data(), palette.data(), staging.data(), pixels);

@@ -5,12 +5,11 @@
 
 #include "compute/compute_state.h"
 #include "display/display_state.h"
+#include "display/shaders.h"
 #include "display/texture_state.h"
 
 namespace {
 
-constexpr float maxColours = 1024.0f;
-constexpr float ushortMax = 65535.0f;
 
 // Saves the enables and texture units (bindings and the active unit) that
 // a path changes, so text and rectangles drawn afterwards stay untextured.
@@ -44,7 +43,8 @@ void uploadPalette(const TextureState& textures, const std::uint16_t* palette, b
     const GLint internalFormat = tenBit ? GL_RGB16 : 3;
     zgl::glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_1D, textures.paletteTexture());
-    glTexImage1D(GL_TEXTURE_1D, 0, internalFormat, 1024, 0, GL_RGB, GL_UNSIGNED_SHORT, palette);
+    glTexImage1D(GL_TEXTURE_1D, 0, internalFormat, paletteEntryCount, 0, GL_RGB,
+                 GL_UNSIGNED_SHORT, palette);
     zgl::glActiveTexture(GL_TEXTURE0);
 }
 
@@ -61,10 +61,7 @@ void drawSharedTexture(const TextureState& textures, std::size_t index)
     const GLhandleARB program = textures.programInterop;
     zgl::glUseProgramObjectARB(program);
     const GLint texcIn = zgl::glGetAttribLocationARB(program, "texc_in");
-    zgl::glUniform1iARB(zgl::glGetUniformLocationARB(program, "luminance"), 0);
-    zgl::glUniform1iARB(zgl::glGetUniformLocationARB(program, "palette"), 1);
-    zgl::glUniform1fARB(zgl::glGetUniformLocationARB(program, "max_colours"), maxColours);
-    zgl::glUniform1fARB(zgl::glGetUniformLocationARB(program, "ushort_max"), ushortMax);
+    setColouringUniforms(program);
 
     glBegin(GL_QUADS);
     for (const QuadCorner& c : imageQuad(textures.width, textures.height)) {

@@ -14,14 +14,15 @@
 
 #include "display/gl_entry_points.h"
 #include "display/host_image.h"
+#include "display/palette_entry.h"
 #include "display/texture_state.h"
 #include "display/vga_palette.h"
 #include "toolkit/glut_menu.h"
 
 // ---- Image and palette tables --------------------------------------------
 extern std::unique_ptr<std::uint16_t[]> displayBuffer;  // copy of the last finished frame
-extern std::unique_ptr<std::uint16_t[]> livePalette;    // 3072 values: the palette in use
-extern std::unique_ptr<std::uint16_t[]> paletteBuild;   // 3072 values: palette builders' table
+extern std::unique_ptr<std::uint16_t[]> livePalette;    // paletteValueCount: the palette in use
+extern std::unique_ptr<std::uint16_t[]> paletteBuild;   // paletteValueCount: builders' table
 extern std::vector<HostImage> interopBuffers;           // host images of the shared textures
 // OpenGL objects of the image display; `initialised` is atomic, the rest is
 // written before it is set.
@@ -30,7 +31,7 @@ extern TextureState textureState;
 // ---- Palettes -------------------------------------------------------------
 extern int paletteType;                          // 0 VGA, 1 red heat map, 2 random
 extern const VgaPalette vgaPalette;              // VGA default colours, 6-bit levels
-extern std::uint16_t vgaPaletteTable[3 * 1024];  // palette 0: 1024 RGB entries
+extern std::uint16_t vgaPaletteTable[paletteValueCount];  // palette 0
 extern std::uint16_t* builtPalette;              // table built last; null before the first
 
 // ---- Frame drawing --------------------------------------------------------

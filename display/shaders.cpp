@@ -117,3 +117,12 @@ bool buildShaderProgram(GLhandleARB& program, GLint vertexLength, const char* ve
     }
     return ok;
 }
+
+void setColouringUniforms(GLhandleARB program)
+{
+    zgl::glUniform1iARB(zgl::glGetUniformLocationARB(program, "luminance"), 0);
+    zgl::glUniform1iARB(zgl::glGetUniformLocationARB(program, "palette"), 1);
+    zgl::glUniform1fARB(zgl::glGetUniformLocationARB(program, "max_colours"),
+                        static_cast<float>(paletteEntryCount));
+    zgl::glUniform1fARB(zgl::glGetUniformLocationARB(program, "ushort_max"), 65535.0f);
+}

@@ -21,3 +21,8 @@ extern const char* const fragmentShaderImageSource;
 // and the result is false, so no caller draws with it.
 bool buildShaderProgram(GLhandleARB& program, GLint vertexLength, const char* vertexSource,
                         GLint fragmentLength, const char* fragmentSource);
+
+// Sets the uniforms both programs colour by: the counts on texture unit 0,
+// the palette on unit 1, the palette's size and the largest count value.
+// The program must be in use.
+void setColouringUniforms(GLhandleARB program);

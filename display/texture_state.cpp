@@ -47,7 +47,8 @@ std::array<QuadCorner, 4> imageQuad(std::size_t width, std::size_t height)
 }
 
 TextureState::TextureState(std::size_t width, std::size_t height, HostImages* hostImages)
-    : width(width), height(height), displayTex(2, 0), interopTex(2, 0), hostImages(hostImages)
+    : width(width), height(height), displayTex(2, 0), interopTex(interopTextureCount, 0),
+      hostImages(hostImages)
 {
 }
 
@@ -72,10 +73,10 @@ void TextureState::initialiseTextures(const ShaderSources& sources)
     // texture group would also undo the environment modes set here.
     glPushAttrib(GL_ENABLE_BIT);
 
-    interopTex.assign(2, 0);
+    interopTex.assign(interopTextureCount, 0);
     displayTex.assign(2, 0);
-    glGenTextures(2, interopTex.data());
-    glGenTextures(2, displayTex.data());
+    glGenTextures(static_cast<GLsizei>(interopTex.size()), interopTex.data());
+    glGenTextures(static_cast<GLsizei>(displayTex.size()), displayTex.data());
 
     const GLsizei w = static_cast<GLsizei>(width);
     const GLsizei h = static_cast<GLsizei>(height);
@@ -132,10 +133,7 @@ void TextureState::initialiseTextures(const ShaderSources& sources)
         zgl::glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_1D, paletteTexture());
         zgl::glUseProgramObjectARB(programImage);
-        zgl::glUniform1iARB(zgl::glGetUniformLocationARB(programImage, "luminance"), 0);
-        zgl::glUniform1iARB(zgl::glGetUniformLocationARB(programImage, "palette"), 1);
-        zgl::glUniform1fARB(zgl::glGetUniformLocationARB(programImage, "max_colours"), 1024.0f);
-        zgl::glUniform1fARB(zgl::glGetUniformLocationARB(programImage, "ushort_max"), 65535.0f);
+        setColouringUniforms(programImage);
         glBegin(GL_QUADS);
         for (const QuadCorner& c : imageQuad(width, height)) {
             zgl::glMultiTexCoord2f(GL_TEXTURE0, c.s, c.t);

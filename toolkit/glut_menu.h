@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/text.h"
+
 struct GLFWwindow;
 
 namespace GlutMenu {
@@ -34,16 +36,6 @@ using MenuCallback = std::function<void(int&, GlutMenu::CGlutMenu*, void*)>;
 namespace GlutMenu {
 
 using ::MenuCallback;
-
-// GLFW key codes the menus understand.
-enum MenuKey : int {
-    kKeyEscape = 256,
-    kKeyEnter = 257,
-    kKeyRight = 262,
-    kKeyLeft = 263,
-    kKeyDown = 264,
-    kKeyUp = 265,
-};
 
 class CGlutMenu {
 public:
@@ -122,7 +114,7 @@ public:
     int width = 0, height = 0;
     int childX = 0, childY = 0;
     float barWidth = 0.0f;
-    std::string fontFile = "CharisSILR.ttf";
+    std::string fontFile = defaultFontFile;
     bool isSubMenu = false;
     bool subMenuOpen = false;
     CGlutMenu* parent = nullptr;

@@ -78,7 +78,7 @@ bool CGlutMenu::HandleKey(int key, int mods)
     }
 
     switch (key) {
-    case kKeyEscape:
+    case GLFW_KEY_ESCAPE:
         if (!horizontal) {
             CloseMenus(true);
             return true;
@@ -86,7 +86,7 @@ bool CGlutMenu::HandleKey(int key, int mods)
         ResetAsOpened();
         return true;
 
-    case kKeyRight:
+    case GLFW_KEY_RIGHT:
         if (horizontal) {
             highlightedItem = h + 1 >= n ? 0 : h + 1;
             return true;
@@ -97,7 +97,7 @@ bool CGlutMenu::HandleKey(int key, int mods)
         }
         [[fallthrough]];  // a list item with a sub-menu opens it, as Enter does
 
-    case kKeyEnter: {
+    case GLFW_KEY_ENTER: {
         if (!IsEnabled(h)) {
             if (!horizontal)
                 CloseMenus(true);
@@ -122,7 +122,7 @@ bool CGlutMenu::HandleKey(int key, int mods)
         return true;
     }
 
-    case kKeyLeft:
+    case GLFW_KEY_LEFT:
         if (horizontal) {
             highlightedItem = h - 1 < 0 ? n - 1 : h - 1;
             return true;
@@ -130,13 +130,13 @@ bool CGlutMenu::HandleKey(int key, int mods)
         CloseMenus(true);
         return true;
 
-    case kKeyDown:
+    case GLFW_KEY_DOWN:
         if (horizontal)
             return false;
         highlightedItem = h + 1 >= n ? 0 : h + 1;
         return true;
 
-    case kKeyUp:
+    case GLFW_KEY_UP:
         if (horizontal)
             return false;
         highlightedItem = h - 1 < 0 ? n - 1 : h - 1;
@@ -221,7 +221,7 @@ bool CGlutMenu::HandleMouse(int button, int action, int mx, int my)
                 openItem = -1;
             }
             highlightedItem = j;
-            return HandleKey(kKeyEnter, 0);
+            return HandleKey(GLFW_KEY_ENTER, 0);
         }
     }
 

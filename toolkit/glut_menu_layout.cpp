@@ -154,7 +154,7 @@ void CGlutMenu::AddSubMenu(int item, const std::vector<std::string>& labels_,
     child->window = window;
     child->Init(static_cast<int>(screenWidth), static_cast<int>(screenHeight), childX,
                 static_cast<int>(static_cast<float>(childY) + lineHeight + 2.0f * padY), title_,
-                labels_, false, true, "CharisSILR.ttf");
+                labels_, false, true, defaultFontFile);
     child->textColour = {textColour[0], textColour[1], textColour[2], 1.0f};
     child->callback = callback_;
     child->userData = nullptr;

@@ -44,7 +44,7 @@ void click(int x, int y)
         if (x0 <= cx && cx <= x1 && y0 <= cy && cy <= y1) {
             // A copy: the box's callback may replace its buttons.
             const std::string label = box->buttons[static_cast<std::size_t>(n)];
-            box->KeyboardCallback(CTextInput::keyEnter, 0, label);
+            box->KeyboardCallback(GLFW_KEY_ENTER, 0, label);
             return;
         }
     }

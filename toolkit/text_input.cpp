@@ -86,21 +86,21 @@ void CTextInput::KeyboardCallback(int key, int mods, const std::string& buttonLa
     const bool form = type == 3 && !entryLabels.empty();
 
     switch (key) {
-    case keyEnter:
+    case GLFW_KEY_ENTER:
         Complete(buttonLabel);
         return;
-    case keyEscape:
+    case GLFW_KEY_ESCAPE:
         Close();
         return;
-    case keyTab:
+    case GLFW_KEY_TAB:
         if (form)
             NextEntry(shift ? -1 : 1);
         return;
-    case keyDown:
+    case GLFW_KEY_DOWN:
         if (form)
             NextEntry(1);
         return;
-    case keyUp:
+    case GLFW_KEY_UP:
         if (form)
             NextEntry(-1);
         return;
@@ -108,11 +108,11 @@ void CTextInput::KeyboardCallback(int key, int mods, const std::string& buttonLa
         if (form && shift)
             NextEntry(-1);
         return;
-    case keyBackspace:
-    case keyDelete:
+    case GLFW_KEY_BACKSPACE:
+    case GLFW_KEY_DELETE:
         RemoveBeforeCursor();
         return;
-    case keyRight:
+    case GLFW_KEY_RIGHT:
         if (!field)
             return;
         if (HasChoices())
@@ -120,7 +120,7 @@ void CTextInput::KeyboardCallback(int key, int mods, const std::string& buttonLa
         else
             cursor = cursor >= length(editText) ? 0 : cursor + 1;
         return;
-    case keyLeft:
+    case GLFW_KEY_LEFT:
         if (!field)
             return;
         if (HasChoices())
@@ -128,11 +128,11 @@ void CTextInput::KeyboardCallback(int key, int mods, const std::string& buttonLa
         else
             cursor = cursor > 0 ? cursor - 1 : 0;
         return;
-    case keyHome:
+    case GLFW_KEY_HOME:
         if (field)
             cursor = 0;
         return;
-    case keyEnd:
+    case GLFW_KEY_END:
         if (field)
             cursor = length(editText);
         return;
@@ -254,7 +254,7 @@ void CTextInput::Measure()
     // drawn, a field too wide shows part of its text.
     // A centred box may take the whole width; another one what lies right
     // of its corner.
-    const float room = centred != 0.0f ? screenWidth : std::max(screenWidth - std::max(x, 0.0f), 0.0f);
+    const float room = centred ? screenWidth : std::max(screenWidth - std::max(x, 0.0f), 0.0f);
     if (type == 1) {
         labelWidth = textAdvance(label + ":");
         fieldWidth = static_cast<float>(maxLength) * textAdvance("H");
@@ -274,13 +274,13 @@ void CTextInput::Measure()
         fieldWidth = std::min(fieldWidth, std::max(screenWidth - labelWidth, 0.0f));
         boxWidth = labelWidth + fieldWidth;
     }
-    if (centred != 0.0f)
+    if (centred)
         Centre();
 }
 
 void CTextInput::Centre()
 {
-    centred = 1.0f;
+    centred = true;
     float rows = 2.0f;
     if (type == 3)
         rows = static_cast<float>(entryValues.size() + 1);
@@ -343,7 +343,7 @@ void CTextInput::ReshapeCallback(float sx, float sy)
         textLength = 0;
         boxWidth = labelWidth + 4.0f;
         textInputRedisplay = true;
-        if (centred != 0.0f)
+        if (centred)
             Centre();
         break;
     case 3:

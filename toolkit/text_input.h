@@ -30,19 +30,9 @@ using FormCallback =
 
 class CTextInput {
 public:
-    // GLFW key codes the box reacts to.
-    static constexpr int keyEnter = 257;
-    static constexpr int keyEscape = 256;
-    static constexpr int keyTab = 258;
-    static constexpr int keyBackspace = 259;
-    static constexpr int keyDelete = 261;
-    static constexpr int keyRight = 262;
-    static constexpr int keyLeft = 263;
-    static constexpr int keyDown = 264;
-    static constexpr int keyUp = 265;
-    static constexpr int keyHome = 268;
-    static constexpr int keyEnd = 269;
-    static constexpr int keyShiftedTab = 25;  // taken as "previous entry" only with Shift
+    // Keys arrive as GLFW key codes. This code, which GLFW does not name, is
+    // taken as "previous entry" only with Shift.
+    static constexpr int keyShiftedTab = 25;
 
     // `previous` starts as the box on top of the stack at construction.
     CTextInput();
@@ -80,7 +70,7 @@ public:
     float padY = 5.0f;
     std::vector<std::string> buttons;  // left to right
     float buttonWidth = 100.0f;
-    float centred = 0.0f;     // non-zero: Measure re-centres the box
+    bool centred = false;     // Measure re-centres the box while set
     float buttonRowY = 0.0f;  // set by every draw; the button row hangs from it
     // First character of the edit text that the field shows; every draw
     // moves it just enough to keep the caret inside the field.

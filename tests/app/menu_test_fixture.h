@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <GLFW/glfw3.h>
+
 #include <mutex>
 #include <string>
 #include <vector>
@@ -110,8 +112,8 @@ protected:
         const int barItem = menuBar.FindItem(path[0]);
         ASSERT_GE(barItem, 0) << path[0];
         while (menuBar.highlightedItem != barItem)
-            menuBar.KeyboardCallback(GlutMenu::kKeyRight, 0);
-        menuBar.KeyboardCallback(GlutMenu::kKeyEnter, 0);
+            menuBar.KeyboardCallback(GLFW_KEY_RIGHT, 0);
+        menuBar.KeyboardCallback(GLFW_KEY_ENTER, 0);
         CGlutMenu* menu = menuBar.GetSubMenu(barItem);
         for (std::size_t level = 1; level < path.size(); ++level) {
             ASSERT_NE(menu, nullptr) << path[level];
@@ -119,8 +121,8 @@ protected:
             const int item = menu->FindItem(path[level]);
             ASSERT_GE(item, 0) << path[level];
             for (int i = 0; i < item; ++i)
-                menuBar.KeyboardCallback(GlutMenu::kKeyDown, 0);
-            menuBar.KeyboardCallback(GlutMenu::kKeyEnter, 0);
+                menuBar.KeyboardCallback(GLFW_KEY_DOWN, 0);
+            menuBar.KeyboardCallback(GLFW_KEY_ENTER, 0);
             menu = menu->GetSubMenu(item);
         }
     }

@@ -2,6 +2,8 @@
 // menus, and the System Information lines.
 #include <gtest/gtest.h>
 
+#include <GLFW/glfw3.h>
+
 #include "app/devices_commands.h"
 #include "app/system_information.h"
 #include "menu_test_fixture.h"
@@ -226,7 +228,7 @@ TEST_F(DevicesMenu, SystemInformationOpensTheMessageBoxThatEnterCloses)
     EXPECT_FALSE(openSystemInformation());  // already open: not pushed twice
     EXPECT_EQ(openTextInputs, 1);
 
-    EXPECT_TRUE(menuBar.KeyboardCallback(CTextInput::keyEnter, 0));
+    EXPECT_TRUE(menuBar.KeyboardCallback(GLFW_KEY_ENTER, 0));
     EXPECT_EQ(currentTextInput, nullptr);
     EXPECT_EQ(openTextInputs, 0);
 }

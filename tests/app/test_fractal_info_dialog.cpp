@@ -3,6 +3,8 @@
 // compute queue.
 #include <gtest/gtest.h>
 
+#include <GLFW/glfw3.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -57,10 +59,10 @@ protected:
     static void clearRow(int row)
     {
         for (int i = 0; i < row; ++i)
-            press(CTextInput::keyDown);
-        press(CTextInput::keyEnd);
+            press(GLFW_KEY_DOWN);
+        press(GLFW_KEY_END);
         for (std::size_t i = infoDialog.editText.size(); i > 0; --i)
-            press(CTextInput::keyBackspace);
+            press(GLFW_KEY_BACKSPACE);
     }
     static int outstanding()
     {
@@ -87,7 +89,7 @@ TEST_F(FractalInfoDialog, OpensOnTheCurrentRecordWithoutRequestingAFrame)
     EXPECT_EQ(infoDialog.textLength, 0);
     EXPECT_EQ(infoDialog.maxLength, 40);
     EXPECT_EQ(infoDialog.buttons, (std::vector<std::string>{"OK", "Cancel"}));
-    EXPECT_NE(infoDialog.centred, 0.0f);
+    EXPECT_TRUE(infoDialog.centred);
     EXPECT_TRUE(infoDialog.restartBlink);
     EXPECT_TRUE(textInputRedisplay);
     EXPECT_EQ(outstanding(), 0);
@@ -108,7 +110,7 @@ TEST_F(FractalInfoDialog, OkWithoutEditingRoundsToSixDecimalsAndQueuesTwoFrames)
 
     ASSERT_TRUE(showFractalInformation());
     testing::internal::CaptureStdout();
-    press(CTextInput::keyEnter);
+    press(GLFW_KEY_ENTER);
     const std::string out = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(currentTextInput, nullptr);
@@ -139,9 +141,9 @@ TEST_F(FractalInfoDialog, CancelAndEscapeChangeNothing)
         clearRow(1);
         typeText("5");
         if (escape)
-            press(CTextInput::keyEscape);
+            press(GLFW_KEY_ESCAPE);
         else
-            GlutMenu::textbox::key(CTextInput::keyEnter, 0, "Cancel");  // as a click on Cancel
+            GlutMenu::textbox::key(GLFW_KEY_ENTER, 0, "Cancel");  // as a click on Cancel
         EXPECT_EQ(currentTextInput, nullptr);
         EXPECT_EQ(current().maxIters, 768);
         EXPECT_EQ(outstanding(), 0);
@@ -154,18 +156,18 @@ TEST_F(FractalInfoDialog, EditedRowsReachTheRecord)
     ASSERT_TRUE(showFractalInformation());
     clearRow(1);
     typeText(" 1000abc");  // a blank, the digits, some letters
-    press(CTextInput::keyDown);  // Maximum size squared
-    press(CTextInput::keyDown);  // Minimum X
-    press(CTextInput::keyEnd);
+    press(GLFW_KEY_DOWN);  // Maximum size squared
+    press(GLFW_KEY_DOWN);  // Minimum X
+    press(GLFW_KEY_END);
     for (int i = 0; i < 9; ++i)
-        press(CTextInput::keyBackspace);
+        press(GLFW_KEY_BACKSPACE);
     typeText("-0.25");
-    press(CTextInput::keyUp);
-    press(CTextInput::keyUp);
-    press(CTextInput::keyUp);  // Name
-    press(CTextInput::keyHome);
+    press(GLFW_KEY_UP);
+    press(GLFW_KEY_UP);
+    press(GLFW_KEY_UP);  // Name
+    press(GLFW_KEY_HOME);
     typeText("X ");
-    GlutMenu::textbox::key(CTextInput::keyEnter, 0, "OK");
+    GlutMenu::textbox::key(GLFW_KEY_ENTER, 0, "OK");
 
     EXPECT_EQ(currentTextInput, nullptr);
     EXPECT_EQ(current().maxIters, 1000);
@@ -204,12 +206,12 @@ TEST_F(FractalInfoDialog, BadRowsAreReportedAndChangeNothing)
         SCOPED_TRACE(std::string(kRowLabels[c.row]) + " = \"" + c.text + "\"");
         const FractalRecord before = current();
         ASSERT_TRUE(showFractalInformation());
-        press(CTextInput::keyEnd);
+        press(GLFW_KEY_END);
         typeText("Q");  // row 0 edited too, before the bad row
         clearRow(c.row);
         typeText(c.text);
         testing::internal::CaptureStdout();
-        press(CTextInput::keyEnter);
+        press(GLFW_KEY_ENTER);
         const std::string out = testing::internal::GetCapturedStdout();
 
         EXPECT_EQ(currentTextInput, &infoDialog) << "stays open for a fix";
@@ -223,7 +225,7 @@ TEST_F(FractalInfoDialog, BadRowsAreReportedAndChangeNothing)
         EXPECT_EQ(outstanding(), 0);
         EXPECT_TRUE(pendingFractals.empty());
 
-        press(CTextInput::keyEscape);
+        press(GLFW_KEY_ESCAPE);
         ASSERT_EQ(currentTextInput, nullptr);
     }
 }
@@ -250,15 +252,15 @@ TEST_F(FractalInfoDialog, NonAsciiNamesAreCutAndEditedByCharacter)
         ASSERT_TRUE(showFractalInformation());
         EXPECT_EQ(infoDialog.entryValues[0], c.shown);
         EXPECT_EQ(infoDialog.editText, c.shown);
-        press(CTextInput::keyEscape);
+        press(GLFW_KEY_ESCAPE);
     }
 
     // Left from the end of "Café", then X: the "é" stays whole.
     ASSERT_TRUE(showFractalInformation());
-    press(CTextInput::keyLeft);
+    press(GLFW_KEY_LEFT);
     typeText("X");
     testing::internal::CaptureStdout();
-    press(CTextInput::keyEnter);
+    press(GLFW_KEY_ENTER);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(current().name, "CafX" + e);
 }
@@ -318,7 +320,7 @@ TEST_F(FractalInfoDialog, HugeValuesAreFormattedWholeAndCutForTheField)
     ASSERT_TRUE(showFractalInformation());
     EXPECT_EQ(infoDialog.entryValues[2], text.substr(0, 40));
     testing::internal::CaptureStdout();
-    press(CTextInput::keyEnter);
+    press(GLFW_KEY_ENTER);
     testing::internal::GetCapturedStdout();
     // The cut text is read back as the number it now shows.
     EXPECT_EQ(current().maxSizeSquared, std::strtold(text.substr(0, 40).c_str(), nullptr));

@@ -2,6 +2,8 @@
 // through the real menus, and the benchmark start.
 #include <gtest/gtest.h>
 
+#include <GLFW/glfw3.h>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -463,7 +465,7 @@ TEST_F(MenuCommands, InformationOpensTheDialogOnTheCurrentRecordAndRequestsNoFra
     EXPECT_EQ(infoDialog.entryValues.at(0), "R0");
     EXPECT_EQ(frames(), 0);
     // While the box is open the menus pass every key to it.
-    EXPECT_TRUE(menuBar.KeyboardCallback(CTextInput::keyEscape, 0));
+    EXPECT_TRUE(menuBar.KeyboardCallback(GLFW_KEY_ESCAPE, 0));
     EXPECT_EQ(currentTextInput, nullptr);
     EXPECT_EQ(openTextInputs, 0);
 }

@@ -142,7 +142,7 @@ protected:
     bool shaders = false;
     TextureState::HostImages hosts;
     std::unique_ptr<TextureState> textures;
-    std::uint16_t palette[3072] = {};
+    std::uint16_t palette[paletteValueCount] = {};
     std::vector<std::uint16_t> image = std::vector<std::uint16_t>(pixels);
     std::string initLog;
 };
@@ -293,8 +293,8 @@ TEST_F(DisplayPaths, BuildingAProgramWritesEachInfoLogAndReportsFailure)
 
 TEST(DisplayPathsHost, EmulationTakesTheLowTenBitsAndIsOpaque)
 {
-    std::uint16_t palette[3072];
-    for (int i = 0; i < 3072; ++i)
+    std::uint16_t palette[paletteValueCount];
+    for (int i = 0; i < paletteValueCount; ++i)
         palette[i] = std::uint16_t(i * 7);
     const std::uint16_t counts[] = {0, 5, 1023, 1024, 1024 + 5, 65535};
     std::uint16_t staging[4 * 6];

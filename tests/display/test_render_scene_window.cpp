@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -280,9 +281,9 @@ TEST_F(RenderSceneWindow, AChangeToAnythingDrawnIsDrawnOnceAndNothingElseIs)
         {"its caret moved", [&] { box.cursor = 2; }, true},
         {"its caret's blink due", [&] { box.lastBlink -= box.blinkMs * 1'000'000; }, true},
         {"its blink restarted", [&] { box.restartBlink = true; }, true},
-        {"the next entry selected", [&] { box.KeyboardCallback(CTextInput::keyDown, 0, ""); }, true},
+        {"the next entry selected", [&] { box.KeyboardCallback(GLFW_KEY_DOWN, 0, ""); }, true},
         {"the widget space resized", [] { screenWidth += 1.0f; }, true},
-        {"the box closed", [&] { box.KeyboardCallback(CTextInput::keyEscape, 0, ""); }, true},
+        {"the box closed", [&] { box.KeyboardCallback(GLFW_KEY_ESCAPE, 0, ""); }, true},
         {"the menu bar hidden", [] { menuBar.visible = false; }, true},
         {"nothing at the end", [] {}, false},
     };

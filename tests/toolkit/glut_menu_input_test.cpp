@@ -2,6 +2,8 @@
 // positions are then widget-space pixels.
 #include <gtest/gtest.h>
 
+#include <GLFW/glfw3.h>
+
 #include "glut_menu_fixture.h"
 #include "toolkit/glut_menu.h"
 
@@ -20,8 +22,9 @@ TEST(GlutMenuKeys, BarArrowsWrapAndUpDownAreNotConsumed)
         int highlight;
     };
     const Step steps[] = {
-        {kKeyLeft, true, 3},  {kKeyRight, true, 0}, {kKeyRight, true, 1}, {kKeyUp, false, 1},
-        {kKeyDown, false, 1}, {65, false, 1},       {kKeyLeft, true, 0},
+        {GLFW_KEY_LEFT, true, 3},  {GLFW_KEY_RIGHT, true, 0}, {GLFW_KEY_RIGHT, true, 1},
+        {GLFW_KEY_UP, false, 1},   {GLFW_KEY_DOWN, false, 1}, {65, false, 1},
+        {GLFW_KEY_LEFT, true, 0},
     };
     for (const Step& s : steps) {
         EXPECT_EQ(t.key(s.key), s.consumed) << s.key;
@@ -30,21 +33,21 @@ TEST(GlutMenuKeys, BarArrowsWrapAndUpDownAreNotConsumed)
     EXPECT_FALSE(t.bar.subMenuOpen);
 
     t.bar.visible = false;
-    EXPECT_FALSE(t.key(kKeyRight));
+    EXPECT_FALSE(t.key(GLFW_KEY_RIGHT));
     EXPECT_EQ(t.bar.highlightedItem, 0);
 }
 
 TEST(GlutMenuKeys, EnterOpensAListWhereUpAndDownWrap)
 {
     MenuTree t;
-    EXPECT_TRUE(t.key(kKeyEnter));
+    EXPECT_TRUE(t.key(GLFW_KEY_ENTER));
     EXPECT_TRUE(t.bar.subMenuOpen);
     EXPECT_EQ(t.bar.openItem, 0);
     ASSERT_TRUE(t.file()->visible);
     EXPECT_EQ(t.file()->highlightedItem, 0);
 
-    const int expected[][2] = {{kKeyUp, 3}, {kKeyDown, 0}, {kKeyDown, 1}, {kKeyDown, 2},
-                               {kKeyDown, 3}, {kKeyDown, 0}};
+    const int expected[][2] = {{GLFW_KEY_UP, 3},   {GLFW_KEY_DOWN, 0}, {GLFW_KEY_DOWN, 1},
+                               {GLFW_KEY_DOWN, 2}, {GLFW_KEY_DOWN, 3}, {GLFW_KEY_DOWN, 0}};
     for (const auto& [k, h] : expected) {
         EXPECT_TRUE(t.key(k));
         EXPECT_EQ(t.file()->highlightedItem, h);
@@ -55,12 +58,12 @@ TEST(GlutMenuKeys, EnterOpensAListWhereUpAndDownWrap)
 TEST(GlutMenuKeys, EnterInvokesTheCallbackWithTheChosenIndexAndClosesTheLists)
 {
     MenuTree t;
-    t.key(kKeyEnter);                      // File
-    t.key(kKeyDown);                       // Beta
-    EXPECT_TRUE(t.key(kKeyRight));         // opens B1, B2 as Enter does
+    t.key(GLFW_KEY_ENTER);                      // File
+    t.key(GLFW_KEY_DOWN);                       // Beta
+    EXPECT_TRUE(t.key(GLFW_KEY_RIGHT));         // opens B1, B2 as Enter does
     ASSERT_TRUE(t.beta()->visible);
-    t.key(kKeyDown);
-    EXPECT_TRUE(t.key(kKeyEnter));         // B2
+    t.key(GLFW_KEY_DOWN);
+    EXPECT_TRUE(t.key(GLFW_KEY_ENTER));         // B2
 
     ASSERT_EQ(t.calls.size(), 1u);
     EXPECT_EQ(t.calls[0].item, 1);
@@ -73,9 +76,9 @@ TEST(GlutMenuKeys, EnterInvokesTheCallbackWithTheChosenIndexAndClosesTheLists)
     EXPECT_TRUE(t.bar.visible);
 
     // A bar item without a sub-menu fires the bar's own callback.
-    t.key(kKeyRight);
-    t.key(kKeyRight);
-    EXPECT_TRUE(t.key(kKeyEnter));         // Zoom
+    t.key(GLFW_KEY_RIGHT);
+    t.key(GLFW_KEY_RIGHT);
+    EXPECT_TRUE(t.key(GLFW_KEY_ENTER));         // Zoom
     ASSERT_EQ(t.calls.size(), 2u);
     EXPECT_EQ(t.calls[1].item, 2);
     EXPECT_EQ(t.calls[1].menu, &t.bar);
@@ -87,10 +90,10 @@ TEST(GlutMenuKeys, UnavailableItemsInvokeNothing)
 {
     MenuTree t;
     t.file()->SetEnabled(2, false);
-    t.key(kKeyEnter);
-    t.key(kKeyDown);
-    t.key(kKeyDown);
-    EXPECT_TRUE(t.key(kKeyEnter));  // Gamma, unavailable
+    t.key(GLFW_KEY_ENTER);
+    t.key(GLFW_KEY_DOWN);
+    t.key(GLFW_KEY_DOWN);
+    EXPECT_TRUE(t.key(GLFW_KEY_ENTER));  // Gamma, unavailable
     EXPECT_TRUE(t.calls.empty());
     EXPECT_FALSE(t.file()->visible);
     EXPECT_FALSE(t.bar.subMenuOpen);
@@ -98,7 +101,7 @@ TEST(GlutMenuKeys, UnavailableItemsInvokeNothing)
     // An item without an entry counts as unavailable too; on the bar nothing closes.
     t.bar.enabled.erase(2);
     t.bar.highlightedItem = 2;
-    EXPECT_TRUE(t.key(kKeyEnter));
+    EXPECT_TRUE(t.key(GLFW_KEY_ENTER));
     EXPECT_TRUE(t.calls.empty());
     EXPECT_TRUE(t.bar.visible);
 }
@@ -106,11 +109,11 @@ TEST(GlutMenuKeys, UnavailableItemsInvokeNothing)
 TEST(GlutMenuKeys, EscapeAndLeftCloseLists)
 {
     MenuTree t;
-    t.key(kKeyEnter);
-    t.key(kKeyDown);
-    t.key(kKeyEnter);  // Beta open
+    t.key(GLFW_KEY_ENTER);
+    t.key(GLFW_KEY_DOWN);
+    t.key(GLFW_KEY_ENTER);  // Beta open
     ASSERT_TRUE(t.beta()->visible);
-    EXPECT_TRUE(t.key(kKeyEscape));
+    EXPECT_TRUE(t.key(GLFW_KEY_ESCAPE));
     EXPECT_FALSE(t.beta()->visible);
     EXPECT_FALSE(t.file()->visible);
     EXPECT_FALSE(t.bar.subMenuOpen);
@@ -118,15 +121,15 @@ TEST(GlutMenuKeys, EscapeAndLeftCloseLists)
 
     // Escape on the bar brings it back to its first item.
     t.bar.highlightedItem = 3;
-    EXPECT_TRUE(t.key(kKeyEscape));
+    EXPECT_TRUE(t.key(GLFW_KEY_ESCAPE));
     EXPECT_EQ(t.bar.highlightedItem, 0);
     EXPECT_EQ(t.bar.openItem, -1);
     EXPECT_TRUE(t.bar.visible);
 
-    t.key(kKeyRight);
-    t.key(kKeyEnter);  // Palette open
+    t.key(GLFW_KEY_RIGHT);
+    t.key(GLFW_KEY_ENTER);  // Palette open
     ASSERT_TRUE(t.palette()->visible);
-    EXPECT_TRUE(t.key(kKeyLeft));
+    EXPECT_TRUE(t.key(GLFW_KEY_LEFT));
     EXPECT_FALSE(t.palette()->visible);
     EXPECT_EQ(t.bar.highlightedItem, 1);
 }
@@ -137,13 +140,13 @@ TEST(GlutMenuKeys, RightOnAListItemWithoutSubMenuMovesTheBarOn)
     // and the bar highlights its next item without opening it.
     for (bool nested : {false, true}) {
         MenuTree t;
-        t.key(kKeyEnter);
+        t.key(GLFW_KEY_ENTER);
         if (nested) {
-            t.key(kKeyDown);
-            t.key(kKeyEnter);
+            t.key(GLFW_KEY_DOWN);
+            t.key(GLFW_KEY_ENTER);
             ASSERT_TRUE(t.beta()->visible);
         }
-        EXPECT_TRUE(t.key(kKeyRight)) << nested;
+        EXPECT_TRUE(t.key(GLFW_KEY_RIGHT)) << nested;
         EXPECT_EQ(t.bar.highlightedItem, 1) << nested;
         EXPECT_FALSE(t.bar.subMenuOpen) << nested;
         EXPECT_FALSE(t.file()->visible) << nested;
@@ -160,7 +163,7 @@ TEST(GlutMenuKeys, StaleOpenItemsAreHandledByTheMenuItself)
     // existence and the bar handles the key.
     t.bar.subMenuOpen = true;
     t.bar.openItem = 2;
-    EXPECT_TRUE(t.key(kKeyRight));
+    EXPECT_TRUE(t.key(GLFW_KEY_RIGHT));
     EXPECT_EQ(t.bar.highlightedItem, 1);
     EXPECT_FALSE(t.bar.subMenuOpen);
     EXPECT_EQ(t.bar.subMenus.count(2), 0u);
@@ -169,12 +172,12 @@ TEST(GlutMenuKeys, StaleOpenItemsAreHandledByTheMenuItself)
     t.bar.subMenus[2] = nullptr;
     t.bar.subMenuOpen = true;
     t.bar.openItem = 2;
-    EXPECT_TRUE(t.key(kKeyRight));
+    EXPECT_TRUE(t.key(GLFW_KEY_RIGHT));
     EXPECT_EQ(t.bar.highlightedItem, 2);
 
     // A highlight outside the items hides the menu.
     t.bar.highlightedItem = 7;
-    EXPECT_FALSE(t.key(kKeyEnter));
+    EXPECT_FALSE(t.key(GLFW_KEY_ENTER));
     EXPECT_FALSE(t.bar.visible);
 }
 
@@ -259,9 +262,9 @@ TEST(GlutMenuMouse, ClickOutsideAListClosesItAndIsTestedAgainstTheBar)
 TEST(GlutMenuClose, CloseMenusStopsAtTheBar)
 {
     MenuTree t;
-    t.key(kKeyEnter);
-    t.key(kKeyDown);
-    t.key(kKeyEnter);
+    t.key(GLFW_KEY_ENTER);
+    t.key(GLFW_KEY_DOWN);
+    t.key(GLFW_KEY_ENTER);
     ASSERT_TRUE(t.beta()->visible);
 
     t.beta()->CloseMenus(false);  // alone
@@ -269,7 +272,7 @@ TEST(GlutMenuClose, CloseMenusStopsAtTheBar)
     EXPECT_FALSE(t.file()->subMenuOpen);
     EXPECT_TRUE(t.file()->visible);
 
-    t.key(kKeyEnter);
+    t.key(GLFW_KEY_ENTER);
     t.beta()->CloseMenus(true);  // and its lists, up to the bar
     EXPECT_FALSE(t.file()->visible);
     EXPECT_EQ(t.file()->openItem, -1);

@@ -3,6 +3,8 @@
 // running callback and the old menu are not freed under it.
 #include <gtest/gtest.h>
 
+#include <GLFW/glfw3.h>
+
 #include <memory>
 #include <string>
 
@@ -49,10 +51,10 @@ TEST(GlutMenuLifetime, CallbackRebuildsItsOwnMenuFromTheKeyboard)
     CGlutMenu* before = t.bar.GetSubMenu(3);
 
     t.bar.highlightedItem = 3;
-    EXPECT_TRUE(t.key(kKeyEnter));  // opens Devices
+    EXPECT_TRUE(t.key(GLFW_KEY_ENTER));  // opens Devices
     ASSERT_TRUE(before->visible);
-    t.key(kKeyDown);
-    EXPECT_TRUE(t.key(kKeyEnter));  // E: the callback replaces Devices
+    t.key(GLFW_KEY_DOWN);
+    EXPECT_TRUE(t.key(GLFW_KEY_ENTER));  // E: the callback replaces Devices
 
     ASSERT_EQ(r.runs, 1);
     EXPECT_EQ(r.chosen[0], 1);
@@ -65,8 +67,8 @@ TEST(GlutMenuLifetime, CallbackRebuildsItsOwnMenuFromTheKeyboard)
     EXPECT_TRUE(t.bar.visible);
 
     // The new menu works the same way.
-    t.key(kKeyEnter);
-    EXPECT_TRUE(t.key(kKeyEnter));
+    t.key(GLFW_KEY_ENTER);
+    EXPECT_TRUE(t.key(GLFW_KEY_ENTER));
     EXPECT_EQ(r.runs, 2);
     EXPECT_EQ(t.bar.GetSubMenu(3)->GetItemText(0), "D2");
 }
@@ -97,11 +99,11 @@ TEST(GlutMenuLifetime, CallbackRebuildsAnAncestorOfItsMenu)
     Rebuilder r(&t.bar, 0);
     t.file()->AddSubMenu(1, {"D0", "E"}, r.make(), "");
 
-    t.key(kKeyEnter);
-    t.key(kKeyDown);
-    t.key(kKeyEnter);
-    t.key(kKeyDown);
-    EXPECT_TRUE(t.key(kKeyEnter));
+    t.key(GLFW_KEY_ENTER);
+    t.key(GLFW_KEY_DOWN);
+    t.key(GLFW_KEY_ENTER);
+    t.key(GLFW_KEY_DOWN);
+    EXPECT_TRUE(t.key(GLFW_KEY_ENTER));
 
     ASSERT_EQ(r.runs, 1);
     EXPECT_EQ(detail::retiredCount(), 0u);

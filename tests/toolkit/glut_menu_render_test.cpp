@@ -79,12 +79,12 @@ TEST_F(GlutMenuRender, BoxesHighlightDimmedLabelsAndTicks)
     t.file()->SetEnabled(2, false);
     t.file()->SetTick(3, true);
     t.bar.SetTick(2, true);  // bars show no ticks
-    t.key(kKeyEnter);        // File open, Alpha highlighted
-    t.key(kKeyDown);
-    t.key(kKeyDown);
-    t.key(kKeyDown);         // Delta highlighted
-    t.key(kKeyUp);
-    t.key(kKeyUp);           // Beta highlighted
+    t.key(GLFW_KEY_ENTER);        // File open, Alpha highlighted
+    t.key(GLFW_KEY_DOWN);
+    t.key(GLFW_KEY_DOWN);
+    t.key(GLFW_KEY_DOWN);         // Delta highlighted
+    t.key(GLFW_KEY_UP);
+    t.key(GLFW_KEY_UP);           // Beta highlighted
     draw(t.bar);
 
     const CGlutMenu& file = *t.file();

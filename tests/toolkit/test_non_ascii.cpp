@@ -4,6 +4,8 @@
 // that ends inside a character.
 #include <gtest/gtest.h>
 
+#include <GLFW/glfw3.h>
+
 #include <string>
 
 #include "app/state.h"
@@ -75,21 +77,21 @@ struct KeyCase {
 TEST_F(NonAscii, EditingKeysMoveByCharacters)
 {
     const KeyCase cases[] = {
-        {"Left before a 2-byte end", "Caf" + e2, 4, CTextInput::keyLeft, "Caf" + e2, 3},
+        {"Left before a 2-byte end", "Caf" + e2, 4, GLFW_KEY_LEFT, "Caf" + e2, 3},
         {"typing before it keeps it whole", "Caf" + e2, 3, 'X', "CafX" + e2, 4},
-        {"Backspace takes it whole", "Caf" + e2, 4, CTextInput::keyBackspace, "Caf", 3},
-        {"Right over a 2-byte start", e2 + "a", 0, CTextInput::keyRight, e2 + "a", 1},
-        {"Delete after a 2-byte start", e2 + "a", 1, CTextInput::keyDelete, "a", 0},
-        {"Backspace on a 3-byte middle", "a" + e3 + "b", 2, CTextInput::keyBackspace, "ab", 1},
+        {"Backspace takes it whole", "Caf" + e2, 4, GLFW_KEY_BACKSPACE, "Caf", 3},
+        {"Right over a 2-byte start", e2 + "a", 0, GLFW_KEY_RIGHT, e2 + "a", 1},
+        {"Delete after a 2-byte start", e2 + "a", 1, GLFW_KEY_DELETE, "a", 0},
+        {"Backspace on a 3-byte middle", "a" + e3 + "b", 2, GLFW_KEY_BACKSPACE, "ab", 1},
         {"typing after a 3-byte middle", "a" + e3 + "b", 2, 'X', "a" + e3 + "Xb", 3},
-        {"End after a 4-byte end", "ab" + e4, 0, CTextInput::keyEnd, "ab" + e4, 3},
-        {"Right from a 4-byte end wraps", "ab" + e4, 3, CTextInput::keyRight, "ab" + e4, 0},
-        {"Backspace on a 4-byte end", "ab" + e4, 3, CTextInput::keyBackspace, "ab", 2},
+        {"End after a 4-byte end", "ab" + e4, 0, GLFW_KEY_END, "ab" + e4, 3},
+        {"Right from a 4-byte end wraps", "ab" + e4, 3, GLFW_KEY_RIGHT, "ab" + e4, 0},
+        {"Backspace on a 4-byte end", "ab" + e4, 3, GLFW_KEY_BACKSPACE, "ab", 2},
         {"typing after a 4-byte start", e4 + "x", 1, 'A', e4 + "Ax", 2},
         {"a past-the-end cursor appends", e3 + e3, 5, 'A', e3 + e3 + "A", 6},
         // Bytes that are not UTF-8 (from a file) are one character each and
         // stay as they are unless deleted.
-        {"Backspace on an invalid byte", "a" + bad + "b", 2, CTextInput::keyBackspace, "ab", 1},
+        {"Backspace on an invalid byte", "a" + bad + "b", 2, GLFW_KEY_BACKSPACE, "ab", 1},
         {"typing beside an invalid byte", "a" + bad + "b", 3, 'X', "a" + bad + "bX", 4},
         {"typing before a cut end", "ab" + cut, 2, 'X', "abX" + cut, 3},
     };

@@ -106,19 +106,19 @@ TEST_F(TextInputTest, KeyTableOnAField)
         {"blank is printable", "BC", 1, 32, 0, "B C", 2},
         {"tilde is printable", "", 0, 126, 0, "~", 1},
         {"code 127 is not", "BC", 1, 127, 0, "BC", 1},
-        {"Backspace", "ABC", 1, CTextInput::keyBackspace, 0, "BC", 0},
-        {"Delete acts as Backspace", "ABC", 3, CTextInput::keyDelete, 0, "AB", 2},
-        {"Delete at 0", "BC", 0, CTextInput::keyDelete, 0, "BC", 0},
-        {"Backspace past the end only moves", "BC", 5, CTextInput::keyBackspace, 0, "BC", 4},
-        {"Right", "abc", 1, CTextInput::keyRight, 0, "abc", 2},
-        {"Right at the end wraps to 0", "abc", 3, CTextInput::keyRight, 0, "abc", 0},
-        {"Left", "abc", 2, CTextInput::keyLeft, 0, "abc", 1},
-        {"Left at 0 stays", "abc", 0, CTextInput::keyLeft, 0, "abc", 0},
-        {"Home", "abc", 2, CTextInput::keyHome, 0, "abc", 0},
-        {"End", "abc", 0, CTextInput::keyEnd, 0, "abc", 3},
+        {"Backspace", "ABC", 1, GLFW_KEY_BACKSPACE, 0, "BC", 0},
+        {"Delete acts as Backspace", "ABC", 3, GLFW_KEY_DELETE, 0, "AB", 2},
+        {"Delete at 0", "BC", 0, GLFW_KEY_DELETE, 0, "BC", 0},
+        {"Backspace past the end only moves", "BC", 5, GLFW_KEY_BACKSPACE, 0, "BC", 4},
+        {"Right", "abc", 1, GLFW_KEY_RIGHT, 0, "abc", 2},
+        {"Right at the end wraps to 0", "abc", 3, GLFW_KEY_RIGHT, 0, "abc", 0},
+        {"Left", "abc", 2, GLFW_KEY_LEFT, 0, "abc", 1},
+        {"Left at 0 stays", "abc", 0, GLFW_KEY_LEFT, 0, "abc", 0},
+        {"Home", "abc", 2, GLFW_KEY_HOME, 0, "abc", 0},
+        {"End", "abc", 0, GLFW_KEY_END, 0, "abc", 3},
         {"Page Up does nothing", "abc", 1, kPageUp, 0, "abc", 1},
         {"25 without Shift does nothing", "abc", 1, 25, 0, "abc", 1},
-        {"Tab on a field does nothing", "abc", 1, CTextInput::keyTab, 0, "abc", 1},
+        {"Tab on a field does nothing", "abc", 1, GLFW_KEY_TAB, 0, "abc", 1},
     };
     for (const KeyCase& c : cases) {
         reset();
@@ -137,7 +137,7 @@ TEST_F(TextInputTest, TypingAndDeletingKeepTheLengthGate)
     openField(box, "BC", 0);
     box.KeyboardCallback(kA, 0, "");
     EXPECT_EQ(box.textLength, 3);
-    box.KeyboardCallback(CTextInput::keyBackspace, 0, "");
+    box.KeyboardCallback(GLFW_KEY_BACKSPACE, 0, "");
     EXPECT_EQ(box.editText, "BC");
     EXPECT_EQ(box.textLength, 2);
 }
@@ -175,7 +175,7 @@ TEST_F(TextInputTest, NoKeyIsTakenWhileNoBoxIsOpen)
     box.maxLength = 10;
     testing::internal::CaptureStdout();
     box.KeyboardCallback(kA, 0, "");
-    box.KeyboardCallback(CTextInput::keyEnter, 0, "");
+    box.KeyboardCallback(GLFW_KEY_ENTER, 0, "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(box.editText, "");
     EXPECT_EQ(openTextInputs, 0);
@@ -189,7 +189,7 @@ TEST_F(TextInputTest, MessageBoxesTakeNoTyping)
     box.cursor = 1;
     box.editText = "ab";
     ASSERT_TRUE(box.Push());
-    for (int key : {kA, CTextInput::keyBackspace, CTextInput::keyRight, CTextInput::keyEnd})
+    for (int key : {kA, GLFW_KEY_BACKSPACE, GLFW_KEY_RIGHT, GLFW_KEY_END})
         box.KeyboardCallback(key, 0, "");
     EXPECT_EQ(box.editText, "ab");
     EXPECT_EQ(box.cursor, 1);
@@ -202,27 +202,27 @@ TEST_F(TextInputTest, FormEntriesWrapAndKeepTheirTypedText)
     CTextInput box;
     openForm(box);
     type(box, "A");  // entry 0 becomes "1A"
-    box.KeyboardCallback(CTextInput::keyUp, 0, "");  // from the first to the last
+    box.KeyboardCallback(GLFW_KEY_UP, 0, "");  // from the first to the last
     EXPECT_EQ(box.selectedEntry, 2);
     EXPECT_EQ(box.entryValues[0], "1A");
     EXPECT_EQ(box.editText, "333");
     EXPECT_EQ(box.cursor, 3);
     EXPECT_EQ(box.textLength, 3);
 
-    box.KeyboardCallback(CTextInput::keyTab, 0, "");  // from the last to the first
+    box.KeyboardCallback(GLFW_KEY_TAB, 0, "");  // from the last to the first
     EXPECT_EQ(box.selectedEntry, 0);
     EXPECT_EQ(box.editText, "1A");
 
-    box.KeyboardCallback(CTextInput::keyDown, 0, "");
+    box.KeyboardCallback(GLFW_KEY_DOWN, 0, "");
     EXPECT_EQ(box.selectedEntry, 1);
-    box.KeyboardCallback(CTextInput::keyTab, kShift, "");
+    box.KeyboardCallback(GLFW_KEY_TAB, kShift, "");
     EXPECT_EQ(box.selectedEntry, 0);
     box.KeyboardCallback(CTextInput::keyShiftedTab, kShift, "");
     EXPECT_EQ(box.selectedEntry, 2);
 
     type(box, "B");  // entry 2, still in the edit text only
     EXPECT_EQ(box.entryValues[2], "333");
-    box.KeyboardCallback(CTextInput::keyEnter, 0, "");
+    box.KeyboardCallback(GLFW_KEY_ENTER, 0, "");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].button, "");
     EXPECT_EQ(calls[0].labels, (std::vector<std::string>{"One", "Two", "Three"}));
@@ -241,7 +241,7 @@ TEST_F(TextInputTest, OutOfRangeEntriesSkipTheWriteBack)
     box.SelectEntry(9, 7);
     EXPECT_EQ(box.editText, "");
     EXPECT_EQ(box.entryValues, (std::vector<std::string>{"1", "22", "333"}));
-    box.KeyboardCallback(CTextInput::keyEnter, 0, "");
+    box.KeyboardCallback(GLFW_KEY_ENTER, 0, "");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].values, (std::vector<std::string>{"1", "22", "333"}));
 }
@@ -251,26 +251,26 @@ TEST_F(TextInputTest, ChoicesCycleAndAreNotTypedInto)
     CTextInput box;
     openForm(box);
     box.choices[1] = {"X", "Y", "Z"};
-    box.KeyboardCallback(CTextInput::keyDown, 0, "");
+    box.KeyboardCallback(GLFW_KEY_DOWN, 0, "");
     EXPECT_EQ(box.editText, "22");  // the stored value until a choice is stepped
     box.editText = "X";
     const int cursorBefore = box.cursor;
 
     const char* rightward[] = {"Y", "Z", "X"};
     for (const char* want : rightward) {
-        box.KeyboardCallback(CTextInput::keyRight, 0, "");
+        box.KeyboardCallback(GLFW_KEY_RIGHT, 0, "");
         EXPECT_EQ(box.editText, want);
     }
-    box.KeyboardCallback(CTextInput::keyLeft, 0, "");
+    box.KeyboardCallback(GLFW_KEY_LEFT, 0, "");
     EXPECT_EQ(box.editText, "Z");
     EXPECT_EQ(box.choiceIndex[1], 2);
     EXPECT_EQ(box.cursor, cursorBefore);
 
-    for (int key : {kA, CTextInput::keyBackspace, CTextInput::keyDelete})
+    for (int key : {kA, GLFW_KEY_BACKSPACE, GLFW_KEY_DELETE})
         box.KeyboardCallback(key, 0, "");
     EXPECT_EQ(box.editText, "Z");
 
-    box.KeyboardCallback(CTextInput::keyDown, 0, "");
+    box.KeyboardCallback(GLFW_KEY_DOWN, 0, "");
     EXPECT_EQ(box.entryValues[1], "Z");
 }
 
@@ -290,13 +290,13 @@ TEST_F(TextInputTest, FieldCallbackGetsTheTextAndDecidesOnClosing)
     };
     openField(box, "abc", 3);
     box.lines = {"stale"};
-    box.KeyboardCallback(CTextInput::keyEnter, 0, "");
+    box.KeyboardCallback(GLFW_KEY_ENTER, 0, "");
     EXPECT_EQ(box.value, "abc");
     EXPECT_TRUE(box.lines.empty());
     EXPECT_EQ(currentTextInput, &box);  // false keeps it open
     type(box, "D");
     close = true;
-    box.KeyboardCallback(CTextInput::keyEnter, 0, "OK");
+    box.KeyboardCallback(GLFW_KEY_ENTER, 0, "OK");
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], (std::pair<std::string, std::string>{"", "abc"}));
     EXPECT_EQ(seen[1], (std::pair<std::string, std::string>{"OK", "abcD"}));
@@ -306,7 +306,7 @@ TEST_F(TextInputTest, FieldCallbackGetsTheTextAndDecidesOnClosing)
 TEST_F(TextInputTest, WithoutCallbacksEnterAndEscapeClose)
 {
     for (int t : {0, 1, 2, 3}) {
-        for (int key : {CTextInput::keyEnter, CTextInput::keyEscape}) {
+        for (int key : {GLFW_KEY_ENTER, GLFW_KEY_ESCAPE}) {
             reset();
             CTextInput box;
             box.type = t;
@@ -324,7 +324,7 @@ TEST_F(TextInputTest, EscapeSkipsTheCallback)
 {
     CTextInput box;
     openForm(box);
-    box.KeyboardCallback(CTextInput::keyEscape, 0, "");
+    box.KeyboardCallback(GLFW_KEY_ESCAPE, 0, "");
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(currentTextInput, nullptr);
 }
@@ -334,7 +334,7 @@ TEST_F(TextInputTest, RefusedFormStaysOpenWithItsContent)
     CTextInput box;
     openForm(box, false);
     type(box, "9");
-    box.KeyboardCallback(CTextInput::keyEnter, 0, "");
+    box.KeyboardCallback(GLFW_KEY_ENTER, 0, "");
     EXPECT_EQ(currentTextInput, &box);
     EXPECT_EQ(openTextInputs, 1);
     EXPECT_EQ(box.entryValues[0], "19");
@@ -387,7 +387,7 @@ TEST_F(TextInputTest, ClicksPressTheButtonUnderThePointer)
     reset();
     calls.clear();
     openForm(box);
-    GlutMenu::textbox::key(CTextInput::keyDown, 0, "");
+    GlutMenu::textbox::key(GLFW_KEY_DOWN, 0, "");
     GlutMenu::textbox::click(160, 170);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].button, "OK");
@@ -465,10 +465,10 @@ TEST_F(TextInputTest, StackedBoxesCloseBackToTheLowerOne)
     EXPECT_FALSE(upper.Push());
     EXPECT_EQ(openTextInputs, 2);
 
-    GlutMenu::textbox::key(CTextInput::keyEnter, 0, "");
+    GlutMenu::textbox::key(GLFW_KEY_ENTER, 0, "");
     EXPECT_EQ(currentTextInput, &lower);
     EXPECT_EQ(openTextInputs, 1);
-    GlutMenu::textbox::key(CTextInput::keyEscape, 0, "");
+    GlutMenu::textbox::key(GLFW_KEY_ESCAPE, 0, "");
     EXPECT_EQ(currentTextInput, nullptr);
     EXPECT_EQ(openTextInputs, 0);
     EXPECT_FALSE(GlutMenu::textbox::isOpen());
@@ -484,7 +484,7 @@ TEST_F(TextInputTest, ACallbackThatOpensAnotherBoxKeepsItOnTop)
         message.Push();
         return true;
     };
-    form.KeyboardCallback(CTextInput::keyEnter, 0, "");
+    form.KeyboardCallback(GLFW_KEY_ENTER, 0, "");
     EXPECT_EQ(currentTextInput, &message);
     EXPECT_EQ(message.previous, nullptr);
     EXPECT_EQ(openTextInputs, 1);
@@ -501,7 +501,7 @@ TEST_F(TextInputTest, TheMenuBarRoutesEverythingToTheOpenBox)
     box.buttonRowY = 200.0f;
     box.buttons = {"OK", "Cancel"};
 
-    EXPECT_TRUE(menus.key(CTextInput::keyDown));  // a form key, not a menu key
+    EXPECT_TRUE(menus.key(GLFW_KEY_DOWN));  // a form key, not a menu key
     EXPECT_EQ(box.selectedEntry, 1);
     EXPECT_TRUE(menus.click(menutest::itemCentre(menus.bar, 0)));  // "File" stays shut
     EXPECT_FALSE(menus.bar.subMenuOpen);
@@ -514,7 +514,7 @@ TEST_F(TextInputTest, TheMenuBarRoutesEverythingToTheOpenBox)
     EXPECT_EQ(calls[0].button, "Cancel");
     EXPECT_TRUE(menus.calls.empty()) << "no menu command ran";
 
-    EXPECT_TRUE(menus.key(CTextInput::keyEnter));  // the box is gone: the bar opens "File"
+    EXPECT_TRUE(menus.key(GLFW_KEY_ENTER));  // the box is gone: the bar opens "File"
     EXPECT_TRUE(menus.bar.subMenuOpen);
 }
 
@@ -570,9 +570,9 @@ TEST_F(TextInputFontTest, CentreUsesTheFramebufferAndStaysOnThroughMeasure)
     box.entryLabels = {"A", "B", "C"};
     box.entryValues = {"", "", ""};
     box.Measure();
-    EXPECT_EQ(box.centred, 0.0f);
+    EXPECT_FALSE(box.centred);
     box.Centre();
-    EXPECT_EQ(box.centred, 1.0f);
+    EXPECT_TRUE(box.centred);
     const int w = static_cast<int>(box.labelWidth + box.fieldWidth);
     const int hs = static_cast<int>(static_cast<float>(static_cast<int>(lineHeight * 4.0f)) / scaleY);
     EXPECT_EQ(box.x, static_cast<float>((toolkittest::windowWidth >> 1) - (w >> 1)));
