@@ -93,57 +93,47 @@ bool loadBenchmarkSet(const std::filesystem::path& benchFile)
     return false;
 }
 
-}  // namespace
-
-int initialWindowSide(int modeSide)
+// The file dialogs start where the user started the program; the font
+// loading later moves the working directory to the program's folder.
+void rememberStartFolder()
 {
-    return static_cast<int>(static_cast<float>(modeSide) * 0.9f);
+    std::error_code ec;
+    fileDialogFolder = std::filesystem::current_path(ec);
 }
 
-int zentropMain(int argc, char** argv)
+// The image size, rounded up to multiples of 8, and the thread count. The
+// buffers, the device probe and the worker pool all depend on these.
+void sizeImageAndThreads()
 {
-    // The file dialogs start where the user started the program; the font
-    // loading later moves the working directory to the program's folder.
-    {
-        std::error_code ec;
-        fileDialogFolder = std::filesystem::current_path(ec);
-    }
-
-    // 1. Image size, rounded up to multiples of 8.
     imageWidth = (imageWidth + 7) & ~std::uint64_t(7);
     imageHeight = (imageHeight + 7) & ~std::uint64_t(7);
-
-    // 2. Hardware threads.
     maxCPUThreads = static_cast<int>(std::thread::hardware_concurrency());
     cpuThreadCount = maxCPUThreads;
     clDeviceIndex = -1;
+}
 
-    // 3. OpenCL probe: the device list, when the OpenCL library loads.
-    probeOpenCL();
-
-    // 4. Image buffers and palette tables.
-    allocateImageStorage();
-
-    // 5. CPU worker pool, one worker per hardware thread, before the command
-    // line is read. Owned here; destroyed explicitly at shut-down.
-    std::optional<CPUThreads> pool;
-    pool.emplace(cpuThreadCount, &cpuPrecision, imageWidth, imageHeight, resultBuffer.get());
-    cpuThreads = &*pool;
-
-    // 6. Command line. It ends the process itself for --list, --help and an
-    // invalid --deviceN.
+// The command line, then the compute device and precision it leaves. The
+// command line ends the process itself for --list, --help and an invalid
+// --deviceN; it needs the device list and the worker pool in place.
+std::filesystem::path readCommandLineAndChooseDevice(int argc, char** argv)
+{
     bool precisionForced = false;
     std::filesystem::path benchFile;
     parseCommandLine(argc, argv, &precisionForced, &benchFile);
 
-    // 7. Compute device and precision.
     std::vector<bool> deviceHasDouble;
     for (const OpenCLDeviceRecord& device : openCLState.devices)
         deviceHasDouble.push_back(device.hasDouble);
     if (int code = chooseComputeDevice(deviceHasDouble, precisionForced, std::cout); code != 0)
         platform::fatalExit(code);
+    return benchFile;
+}
 
-    // 8. GLFW. Without a display there is no window to create.
+// GLFW, and the window size from the primary monitor. Without a display
+// there is no window to create. Returns whether 10 bits per colour were
+// asked for, which the hidden window asks for too.
+bool startGlfw()
+{
     glfwSetErrorCallback(errorCallback);
     if (!glfwInit())
         cannotCreateWindow();
@@ -151,50 +141,53 @@ int zentropMain(int argc, char** argv)
     glfwDefaultWindowHints();
     requestTenBitHints(tenBitRequest);
 
-    // 9. Window size from the primary monitor.
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
     if (!mode)
         cannotCreateWindow();
     initialWindowHeight = initialWindowSide(mode->height);
     initialWindowWidth = initialWindowSide(mode->width);
+    return tenBitRequest;
+}
 
-    // 10. First title (no context yet, so it reads 8 bits).
+// The main window, under a first title (no context yet, so it reads 8
+// bits), and the hidden window whose context shares the main window's
+// objects: the OpenCL thread makes that context current for every build.
+// The widgets then get the main window, whose context becomes current.
+void createWindows(bool tenBitRequest)
+{
     titleBase = makeWindowTitle();
-
-    // 11. Main window.
     mainWindow = glfwCreateWindow(initialWindowWidth, initialWindowHeight, titleBase.c_str(),
                                   nullptr, nullptr);
     if (!mainWindow)
         cannotCreateWindow();
 
-    // 12. Hidden window whose context shares the main window's objects.
     glfwDefaultWindowHints();
     requestTenBitHints(tenBitRequest);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     openCLWindow = glfwCreateWindow(1, 1, "OpenCLThread", nullptr, mainWindow);
     if (!openCLWindow) {
-        // The OpenCL thread makes this context current for every build.
         std::cout << "Could not create the hidden OpenCL window. Aborting" << std::endl;
         cannotCreateWindow();
     }
 
-    // 13. Widgets get the window; the main context becomes current.
     menuBar.window = mainWindow;
     infoDialog.window = mainWindow;
     glfwMakeContextCurrent(mainWindow);
+}
 
-    // 14. Shader entry points.
+// Shader entry points, textures and shader programs, the message panels
+// and palette 0. A program that cannot be built clears shadersAvailable,
+// so the GLSL path is then neither used nor announced. The panels exist
+// before any thread that posts to them starts.
+void setUpDrawing()
+{
     bool shadersAvailable = false;
     loadShaderEntryPointsIfPresent(shadersAvailable);
-
-    // 15. Textures and shaders. A program that cannot be built clears
-    // shadersAvailable, so the GLSL path is then neither used nor announced.
     textureState.shadersAvailable = shadersAvailable;
     textureState.initialiseTextures();
     useGL2 = useGL2 && textureState.shadersAvailable;
 
-    // 16. Message panels, before any thread that posts to them starts.
     statusOverlay = std::make_unique<CMessageOverlay>(0.6f * static_cast<float>(initialWindowWidth),
                                                       0.3f * static_cast<float>(initialWindowHeight),
                                                       1.0f, &menuBar);
@@ -202,10 +195,11 @@ int zentropMain(int argc, char** argv)
         0.3f * static_cast<float>(initialWindowWidth), 0.75f * static_cast<float>(initialWindowHeight),
         30.0f, &menuBar);
 
-    // 17. Palette 0.
     initPalette(0);
+}
 
-    // 18. Compute path.
+void announceComputePath()
+{
     const char* precisionText = useDouble ? "Double precision" : "Single precision";
     if (cpuMode)
         std::cout << "Running on CPU with " << cpuThreadCount << " threads in " << precisionText
@@ -214,26 +208,22 @@ int zentropMain(int argc, char** argv)
         std::cout << "Running on device: "
                   << openCLState.devices.at(static_cast<std::size_t>(clDeviceIndex.load())).name
                   << " in " << precisionText << std::endl;
+}
 
-    // 19. Menus.
-    buildMenus();
-
-    // 20. First fractal set: the benchmark file, or the catalogue's Mandelbrot.
-    if (!benchmarkMode || !loadBenchmarkSet(benchFile))
-        addBuiltInFractal(0, 0);
-
-    // 21. OpenCL thread; idle until the first frame on a device asks for a build.
-    WatchedThread openCLBuilder(openCLThread);
-
-    // 22-23.
+// Black background, and which drawing path the frames take; without
+// OpenGL 2.0 the status panel says so.
+void announceDrawingPath()
+{
     glClearColor(0, 0, 0, 1);
     std::cout << "OpenGL 2.0 is " << (useGL2 ? "Available" : "Not available") << std::endl;
     if (!useGL2) {
         statusOverlay->AddMessage("Palette emulation");
         statusOverlay->AddMessage(" with OpenGL 1.2");
     }
+}
 
-    // 24. Callbacks.
+void installWindowCallbacks()
+{
     glfwSetKeyCallback(mainWindow, keyCallback);
     glfwSetMouseButtonCallback(mainWindow, mouseButtonCallback);
     glfwSetWindowSizeCallback(mainWindow, reshapeCallback);
@@ -244,34 +234,74 @@ int zentropMain(int argc, char** argv)
     // window system lost has to be drawn again.
     glfwSetWindowRefreshCallback(mainWindow, windowRefreshCallback);
     glfwSwapInterval(1);
+}
 
-    // 25. Final title from the real colour depth.
-    titleBase = makeWindowTitle();
-    glfwSetWindowTitle(mainWindow, titleBase.c_str());
-
-    // 26. Compute dispatcher.
-    WatchedThread dispatcher(computeThread);
-
-    // 27. Frame loop.
-    runFrameLoop();
-
-    // Shut-down. A CPU frame in progress is abandoned; the OpenCL thread ends
-    // on the released token, after a build in progress. A kernel still
-    // running on the device after the time limit cannot be interrupted: the
-    // process then ends after the pool's shut-down lines, without destroying
-    // the program-wide objects that the kernel's thread may still use.
+// A CPU frame in progress is abandoned; the OpenCL thread ends on the
+// released token, after a build in progress. A kernel still running on the
+// device after the time limit cannot be interrupted: the process then ends
+// after the pool's shut-down lines, without destroying the program-wide
+// objects that the kernel's thread may still use. The CPU pool goes last,
+// after the threads that call it, so its shut-down lines close the log.
+void shutDown(std::optional<CPUThreads>& pool, WatchedThread& dispatcher,
+              WatchedThread& openCLBuilder)
+{
     quitRequested = true;
     abandonCpuFrames();
     const bool threadsEnded = stopComputeThreads(dispatcher, openCLBuilder);
-
-    // The CPU pool goes last, after the threads that call it, so its
-    // shut-down lines close the log.
     if (!threadsEnded) {
         pool.reset();
         platform::fatalExit(0);
     }
     cpuThreads = nullptr;
     pool.reset();
+}
 
+}  // namespace
+
+int initialWindowSide(int modeSide)
+{
+    return static_cast<int>(static_cast<float>(modeSide) * 0.9f);
+}
+
+int zentropMain(int argc, char** argv)
+{
+    rememberStartFolder();
+    sizeImageAndThreads();
+    // The device list, when the OpenCL library loads.
+    probeOpenCL();
+    allocateImageStorage();
+
+    // One worker per hardware thread, before the command line is read.
+    // Owned here; destroyed explicitly at shut-down.
+    std::optional<CPUThreads> pool;
+    pool.emplace(cpuThreadCount, &cpuPrecision, imageWidth, imageHeight, resultBuffer.get());
+    cpuThreads = &*pool;
+
+    const std::filesystem::path benchFile = readCommandLineAndChooseDevice(argc, argv);
+
+    const bool tenBitRequest = startGlfw();
+    createWindows(tenBitRequest);
+    setUpDrawing();
+    announceComputePath();
+    buildMenus();
+
+    // The benchmark's set, or the catalogue's Mandelbrot.
+    if (!benchmarkMode || !loadBenchmarkSet(benchFile))
+        addBuiltInFractal(0, 0);
+
+    // Idle until the first frame on a device asks for a build.
+    WatchedThread openCLBuilder(openCLThread);
+
+    announceDrawingPath();
+    installWindowCallbacks();
+
+    // The final title, from the colour depth the context really has.
+    titleBase = makeWindowTitle();
+    glfwSetWindowTitle(mainWindow, titleBase.c_str());
+
+    WatchedThread dispatcher(computeThread);
+    runFrameLoop();
+
+    shutDown(pool, dispatcher, openCLBuilder);
     return 0;
 }

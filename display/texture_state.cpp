@@ -72,7 +72,25 @@ void TextureState::initialiseTextures(const ShaderSources& sources)
     // not be textured by accident. Only the enables are restored: the
     // texture group would also undo the environment modes set here.
     glPushAttrib(GL_ENABLE_BIT);
+    createTextures();
+    if (shadersAvailable) {
+        setUpPaletteTexture();
+        buildPrograms(sources);
+    }
+    if (shadersAvailable)
+        recordShaderList();
+    recordPlainList();
+    glPopAttrib();
 
+    imageHolds = ImageContent::nothing;
+    paletteCurrent = false;
+    initialised = true;
+}
+
+// The shared textures (each loaded from its host image, when there is one)
+// and the image texture.
+void TextureState::createTextures()
+{
     interopTex.assign(interopTextureCount, 0);
     displayTex.assign(2, 0);
     glGenTextures(static_cast<GLsizei>(interopTex.size()), interopTex.data());
@@ -96,57 +114,67 @@ void TextureState::initialiseTextures(const ShaderSources& sources)
         zgl::glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, imageTexture());
     setImageParameters();
+}
 
-    if (shadersAvailable) {
-        zgl::glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_1D, paletteTexture());
-        setNearestRepeatParameters(GL_TEXTURE_1D);
-        glEnable(GL_TEXTURE_1D);
-        zgl::glActiveTexture(GL_TEXTURE0);
+void TextureState::setUpPaletteTexture()
+{
+    zgl::glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_1D, paletteTexture());
+    setNearestRepeatParameters(GL_TEXTURE_1D);
+    glEnable(GL_TEXTURE_1D);
+    zgl::glActiveTexture(GL_TEXTURE0);
+}
 
-        const bool interopBuilt =
-            buildShaderProgram(programInterop, sources.vertexLength, sources.vertex,
-                               sources.interopFragmentLength, sources.interopFragment);
-        const bool imageBuilt = buildShaderProgram(programImage, 0, nullptr,
-                                                   sources.imageFragmentLength, sources.imageFragment);
-        if (!interopBuilt || !imageBuilt) {
-            // Drawing with a broken program shows nothing useful: fall back
-            // to the palette emulation for the whole run.
-            if (programInterop)
-                zgl::glDeleteObjectARB(programInterop);
-            if (programImage)
-                zgl::glDeleteObjectARB(programImage);
-            programInterop = programImage = 0;
-            shadersAvailable = false;
-            std::cout << "Shader programs could not be built, using palette emulation"
-                      << std::endl;
-        }
+void TextureState::buildPrograms(const ShaderSources& sources)
+{
+    const bool interopBuilt =
+        buildShaderProgram(programInterop, sources.vertexLength, sources.vertex,
+                           sources.interopFragmentLength, sources.interopFragment);
+    const bool imageBuilt = buildShaderProgram(programImage, 0, nullptr,
+                                               sources.imageFragmentLength, sources.imageFragment);
+    if (interopBuilt && imageBuilt)
+        return;
+    // Drawing with a broken program shows nothing useful: fall back to the
+    // palette emulation for the whole run.
+    if (programInterop)
+        zgl::glDeleteObjectARB(programInterop);
+    if (programImage)
+        zgl::glDeleteObjectARB(programImage);
+    programInterop = programImage = 0;
+    shadersAvailable = false;
+    std::cout << "Shader programs could not be built, using palette emulation" << std::endl;
+}
+
+// The image quad drawn through the image program, counts on unit 0 and
+// the palette on unit 1.
+void TextureState::recordShaderList()
+{
+    listShader = glGenLists(1);
+    glNewList(listShader, GL_COMPILE);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_1D);
+    zgl::glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, imageTexture());
+    zgl::glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_1D, paletteTexture());
+    zgl::glUseProgramObjectARB(programImage);
+    setColouringUniforms(programImage);
+    glBegin(GL_QUADS);
+    for (const QuadCorner& c : imageQuad(width, height)) {
+        zgl::glMultiTexCoord2f(GL_TEXTURE0, c.s, c.t);
+        glVertex3f(c.x, c.y, 0.0f);
     }
+    glEnd();
+    zgl::glUseProgramObjectARB(0);
+    zgl::glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_TEXTURE_1D);
+    glDisable(GL_TEXTURE_2D);
+    glEndList();
+}
 
-    if (shadersAvailable) {
-        listShader = glGenLists(1);
-        glNewList(listShader, GL_COMPILE);
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_TEXTURE_1D);
-        zgl::glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, imageTexture());
-        zgl::glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_1D, paletteTexture());
-        zgl::glUseProgramObjectARB(programImage);
-        setColouringUniforms(programImage);
-        glBegin(GL_QUADS);
-        for (const QuadCorner& c : imageQuad(width, height)) {
-            zgl::glMultiTexCoord2f(GL_TEXTURE0, c.s, c.t);
-            glVertex3f(c.x, c.y, 0.0f);
-        }
-        glEnd();
-        zgl::glUseProgramObjectARB(0);
-        zgl::glActiveTexture(GL_TEXTURE0);
-        glDisable(GL_TEXTURE_1D);
-        glDisable(GL_TEXTURE_2D);
-        glEndList();
-    }
-
+// The image quad with fixed-function texturing, for the palette emulation.
+void TextureState::recordPlainList()
+{
     listPlain = glGenLists(1);
     glNewList(listPlain, GL_COMPILE);
     glEnable(GL_TEXTURE_2D);
@@ -160,11 +188,6 @@ void TextureState::initialiseTextures(const ShaderSources& sources)
     glDisable(GL_TEXTURE_1D);
     glDisable(GL_TEXTURE_2D);
     glEndList();
-
-    glPopAttrib();
-    imageHolds = ImageContent::nothing;
-    paletteCurrent = false;
-    initialised = true;
 }
 
 void TextureState::releaseTextures()

@@ -73,6 +73,14 @@ struct TextureState {
     enum class ImageContent { nothing, counts, colours };
     ImageContent imageHolds = ImageContent::nothing;  // counts: GLSL image path; colours: emulation
     bool paletteCurrent = false;  // the palette texture holds the live palette
+
+private:
+    // The steps of initialiseTextures, in its order.
+    void createTextures();
+    void setUpPaletteTexture();
+    void buildPrograms(const ShaderSources& sources);
+    void recordShaderList();
+    void recordPlainList();
 };
 
 // One corner of the image quad: texture coordinate (s, t) at position (x, y).
