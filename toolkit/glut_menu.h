@@ -59,6 +59,10 @@ public:
     void AddSubMenu(int item, const std::vector<std::string>& labels, const MenuCallback& callback,
                     const std::string& title);
     // Measures the labels, sizes the box and places every sub-menu, recursively.
+    // A list stays inside the window: a label too long for the room right of
+    // the list shows only what fits, and a list that still crosses the right
+    // edge moves left (a list's sub-menu first tries the left side of its
+    // parent), never past the left edge.
     void Layout();
     // Text origin (left end of the baseline) of item n.
     void GetItemPosition(int n, int& px, int& py) const;
@@ -68,7 +72,8 @@ public:
     int FindItem(const std::string& label) const;
     // Label of item n; empty when n is out of range.
     std::string GetItemText(int n) const;
-    // Replaces the label of item n and lays out again; out of range: nothing.
+    // Replaces the label of item n and lays out again (a sub-menu from its
+    // place beside its item); out of range: nothing.
     void SetItemText(int n, const std::string& label);
     // Sub-menu of item n, null when there is none. Never adds an entry.
     CGlutMenu* GetSubMenu(int n) const;
@@ -112,7 +117,6 @@ public:
     bool itemChosen = false;
     int openItem = -1;
     int width = 0, height = 0;
-    int childX = 0, childY = 0;
     float barWidth = 0.0f;
     std::string fontFile = defaultFontFile;
     bool isSubMenu = false;
@@ -129,6 +133,14 @@ private:
     bool HandleMouse(int button, int action, int x, int y);
     bool IsEnabled(int item) const;
     bool HasParentList() const;
+    float BoxLeft() const;         // left edge of the drawn box
+    // Where the sub-menu of item m starts, beside the item, before fitting.
+    void SubMenuPosition(int m, int& cx, int& cy) const;
+    void PlaceSubMenu(int m, CGlutMenu& sub);
+    // Width of a list's label text: the widest shown label, cut down to the
+    // room the list has when that is less.
+    float FitListText(float widestShown) const;
+    void MoveIntoWindow();
     void ResetAsOpened();          // visible, nothing chosen, first item highlighted
     void DrawItem(int i);
 };
@@ -144,6 +156,11 @@ std::size_t retiredCount();
 // `visible` characters, otherwise `visible` characters from `offset`
 // (modulo the length), continued from the start after the end.
 std::string visibleLabel(const std::string& label, int visible, int offset);
+// What a list item shows in `room` pixels: the whole label when it has at
+// most `visible` characters and fits; otherwise the scrolling window of
+// visibleLabel (over the whole label when it is short but too wide), cut to
+// the characters that fit.
+std::string shownLabel(const std::string& label, int visible, float room, int offset);
 }  // namespace detail
 
 }  // namespace GlutMenu

@@ -1,7 +1,5 @@
 // Menu input: the keyboard and mouse state machine and closing menus. Needs
 // no window: without one, mouse positions are taken as widget-space pixels.
-#include <GLFW/glfw3.h>
-
 #include "toolkit/glut_menu.h"
 #include "toolkit/glut_menu_textbox.h"
 #include "toolkit/text.h"
@@ -181,18 +179,9 @@ bool CGlutMenu::HandleMouse(int button, int action, int mx, int my)
     if (!click)
         return false;
 
-    // Window pixels to widget space, through the root's window; without a
-    // window (or with an empty framebuffer) they are taken as they are.
-    float gx = static_cast<float>(mx);
-    float gy = static_cast<float>(my);
-    if (GLFWwindow* win = Root()->window) {
-        int fw = 0, fh = 0;
-        glfwGetFramebufferSize(win, &fw, &fh);
-        if (fw > 0 && fh > 0) {
-            gx = static_cast<float>(mx) / (static_cast<float>(fw) / screenWidth);
-            gy = static_cast<float>(my) / (static_cast<float>(fh) / screenHeight);
-        }
-    }
+    // Mouse positions are scaled through the root's window.
+    float gx = 0.0f, gy = 0.0f;
+    windowToWidget(Root()->window, mx, my, gx, gy);
 
     if (x <= gx && gx < x + static_cast<float>(width) && y <= gy &&
         gy <= y + static_cast<float>(height)) {

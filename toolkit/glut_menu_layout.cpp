@@ -139,21 +139,11 @@ void CGlutMenu::AddSubMenu(int item, const std::vector<std::string>& labels_,
 
     auto child = std::make_unique<CGlutMenu>();
 
-    int ix = 0, iy = 0;
-    GetItemPosition(item, ix, iy);
-    if (horizontal) {
-        childX = static_cast<int>(static_cast<float>(ix) + padX);
-        childY = static_cast<int>(y + 5.0f * padY);
-    } else {
-        childX = static_cast<int>(static_cast<float>(ix + width) + padX);
-        childY = static_cast<int>((2.0f * padY + lineHeight) * static_cast<float>(item) + y -
-                                  lineHeight);
-    }
-
+    int cx = 0, cy = 0;
+    SubMenuPosition(item, cx, cy);
     child->parent = this;
     child->window = window;
-    child->Init(static_cast<int>(screenWidth), static_cast<int>(screenHeight), childX,
-                static_cast<int>(static_cast<float>(childY) + lineHeight + 2.0f * padY), title_,
+    child->Init(static_cast<int>(screenWidth), static_cast<int>(screenHeight), cx, cy, title_,
                 labels_, false, true, defaultFontFile);
     child->textColour = {textColour[0], textColour[1], textColour[2], 1.0f};
     child->callback = callback_;
@@ -195,6 +185,8 @@ void CGlutMenu::Layout()
             barWidth += w;
         itemWidth = std::max(itemWidth, w);
     }
+    if (!horizontal)
+        itemWidth = FitListText(itemWidth);
     itemWidth += h;
     barWidth += h;
 
@@ -206,25 +198,83 @@ void CGlutMenu::Layout()
     } else {
         width = static_cast<int>(2.0f * padX + itemWidth);
         height = static_cast<int>(rowHeight * static_cast<float>(labels.size()));
+        MoveIntoWindow();
     }
 
     for (auto& [m, sub] : subMenus) {
         if (!sub)
             continue;
-        int ix = 0, iy = 0;
-        GetItemPosition(m, ix, iy);
-        if (horizontal) {
-            childX = ix;
-            childY = static_cast<int>(static_cast<float>(iy) + y + padY);
-        } else {
-            childX = ix + width + static_cast<int>(padX);
-            childY = static_cast<int>((2.0f * padY + lineHeight) * static_cast<float>(m) + y);
-        }
         std::cout << "Resizing sub-menu " << GetItemText(m) << std::endl;
-        sub->x = static_cast<float>(childX);
-        sub->y = static_cast<float>(childY);
-        sub->Layout();
+        PlaceSubMenu(m, *sub);
     }
+}
+
+void CGlutMenu::SubMenuPosition(int m, int& cx, int& cy) const
+{
+    int ix = 0, iy = 0;
+    GetItemPosition(m, ix, iy);
+    if (horizontal) {
+        // Just below the bar, under the item.
+        cx = ix;
+        cy = static_cast<int>(static_cast<float>(iy) + y + padY);
+    } else {
+        // Right of the list, level with the item.
+        cx = ix + width + static_cast<int>(padX);
+        cy = static_cast<int>((2.0f * padY + lineHeight) * static_cast<float>(m) + y);
+    }
+}
+
+void CGlutMenu::PlaceSubMenu(int m, CGlutMenu& sub)
+{
+    int cx = 0, cy = 0;
+    SubMenuPosition(m, cx, cy);
+    sub.x = static_cast<float>(cx);
+    sub.y = static_cast<float>(cy);
+    sub.Layout();
+}
+
+float CGlutMenu::BoxLeft() const
+{
+    return HasParentList() ? x - padX : x;
+}
+
+float CGlutMenu::FitListText(float widestShown) const
+{
+    // Besides the text, a row holds the tick column (one "H") and the padding.
+    const float frame = charAdvance('H') + 2.0f * padX;
+    float room = screenWidth - BoxLeft();
+    if (HasParentList())
+        room = std::max(room, parent->BoxLeft());  // it may open left of its parent
+    if (widestShown + frame <= room)
+        return widestShown;
+
+    // Labels that fit in the window whole stay whole (the list moves left
+    // for them); longer ones show what fits in the room.
+    const int visibleCount = std::max(maxVisibleChars, 0);
+    float widestWhole = 0.0f;
+    for (const std::string& label : labels) {
+        const float w = textAdvance(utf8::prefix(label, visibleCount));
+        if (w + frame <= screenWidth)
+            widestWhole = std::max(widestWhole, w);
+    }
+    return std::max(std::min(widestShown, std::max(widestWhole, room - frame)), 0.0f);
+}
+
+void CGlutMenu::MoveIntoWindow()
+{
+    const float right = x + static_cast<float>(width);
+    if (right <= screenWidth)
+        return;
+    const float inset = x - BoxLeft();
+    if (HasParentList()) {
+        // Open on the parent's left side, as wide as before.
+        const float leftX = parent->BoxLeft() - static_cast<float>(width);
+        if (leftX - inset >= 0.0f) {
+            x = leftX;
+            return;
+        }
+    }
+    x = std::max(screenWidth - static_cast<float>(width), inset);
 }
 
 void CGlutMenu::GetItemPosition(int n, int& px, int& py) const
@@ -282,6 +332,16 @@ void CGlutMenu::SetItemText(int n, const std::string& label)
     if (n < 0 || n >= static_cast<int>(labels.size()))
         return;
     labels[static_cast<std::size_t>(n)] = label;
+    // A sub-menu is fitted again from its place beside its item, not from
+    // where an earlier fit moved it.
+    if (parent) {
+        for (auto& [m, sub] : parent->subMenus) {
+            if (sub.get() == this) {
+                parent->PlaceSubMenu(m, *this);
+                return;
+            }
+        }
+    }
     Layout();
 }
 

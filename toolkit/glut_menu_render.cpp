@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+
 #include "platform/utf8.h"
 #include "toolkit/glut_menu.h"
 #include "toolkit/glut_menu_textbox.h"
@@ -13,20 +15,39 @@ namespace GlutMenu {
 
 namespace detail {
 
-std::string visibleLabel(const std::string& label, int visible, int offset)
+namespace {
+
+// `count` characters of the label from `offset` (modulo its length),
+// continued from the label's start after its end, as often as needed.
+std::string scrollWindow(const std::string& label, int count, int offset)
 {
     const int n = utf8::length(label);
-    if (n <= visible)
+    if (n == 0)
         return label;
     int start = offset % n;
     if (start < 0)
         start += n;
-    // The window runs past the end and on from the label's start, as often
-    // as it needs to.
-    std::string out = utf8::substr(label, start, visible);
-    for (int shown = n - start; shown < visible; shown += n)
-        out += utf8::prefix(label, visible - shown);
+    std::string out = utf8::substr(label, start, count);
+    for (int shown = n - start; shown < count; shown += n)
+        out += utf8::prefix(label, count - shown);
     return out;
+}
+
+}  // namespace
+
+std::string visibleLabel(const std::string& label, int visible, int offset)
+{
+    if (utf8::length(label) <= visible)
+        return label;
+    return scrollWindow(label, visible, offset);
+}
+
+std::string shownLabel(const std::string& label, int visible, float room, int offset)
+{
+    const int n = utf8::length(label);
+    if (n <= visible && textAdvance(label) <= room)
+        return label;
+    return fittingPrefix(scrollWindow(label, std::min(n, visible), offset), room);
 }
 
 }  // namespace detail
@@ -40,20 +61,20 @@ void CGlutMenu::Render()
     }
 
     if (visible) {
-        if (subMenuOpen) {
-            // Drawn first, so it lies under this menu's box where they overlap.
-            if (CGlutMenu* sub = GetSubMenu(openItem))
-                sub->Render();
-        }
-
         glColor4f(backgroundColour[0], backgroundColour[1], backgroundColour[2],
                   backgroundColour[3]);
-        const float left = HasParentList() ? x - padX : x;
-        fillQuad(left, y, x + static_cast<float>(width),
+        fillQuad(BoxLeft(), y, x + static_cast<float>(width),
                  y + static_cast<float>(height) + static_cast<float>(topOffset));
 
         for (int i = 0; i < static_cast<int>(labels.size()); ++i)
             DrawItem(i);
+
+        // Drawn last: a sub-menu moved left to fit the window may cover its
+        // parent, and there it also takes the clicks first.
+        if (subMenuOpen) {
+            if (CGlutMenu* sub = GetSubMenu(openItem))
+                sub->Render();
+        }
     }
 
     // One draw, by the root after every menu, so the box lies on top.
@@ -92,8 +113,12 @@ void CGlutMenu::DrawItem(int i)
         glColor4f(textColour[0] * 0.6f, textColour[1] * 0.6f, textColour[2] * 0.6f,
                   textColour[3]);
 
+    // A list's text ends where its tick column starts.
+    const std::string& label = labels[static_cast<std::size_t>(i)];
     const std::string text =
-        detail::visibleLabel(labels[static_cast<std::size_t>(i)], maxVisibleChars, scrollOffset);
+        horizontal ? detail::visibleLabel(label, maxVisibleChars, scrollOffset)
+                   : detail::shownLabel(label, maxVisibleChars, itemWidth - charAdvance('H'),
+                                        scrollOffset);
     drawText(static_cast<float>(hx), static_cast<float>(hy) - 0.2f * lineHeight, text);
 
     const double now = glfwGetTime();

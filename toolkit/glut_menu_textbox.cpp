@@ -2,8 +2,6 @@
 // open.
 #include "toolkit/glut_menu_textbox.h"
 
-#include <GLFW/glfw3.h>
-
 #include "toolkit/text.h"
 #include "toolkit/text_input.h"
 
@@ -26,17 +24,11 @@ void click(int x, int y)
         return;
     CTextInput* box = currentTextInput;
 
-    // Window pixels to widget space through the box's window; without one
-    // (or with an empty framebuffer) the position is taken as it is.
-    int cx = x, cy = y;
-    if (box->window) {
-        int fw = 0, fh = 0;
-        glfwGetFramebufferSize(box->window, &fw, &fh);
-        if (fw > 0 && fh > 0) {
-            cx = static_cast<int>(static_cast<float>(x) / static_cast<float>(fw) * screenWidth);
-            cy = static_cast<int>(static_cast<float>(y) / static_cast<float>(fh) * screenHeight);
-        }
-    }
+    float wx = 0.0f, wy = 0.0f;
+    windowToWidget(box->window, x, y, wx, wy);
+    // Button rectangles are whole pixels: a position counts for the pixel it
+    // lies in.
+    const int cx = static_cast<int>(wx), cy = static_cast<int>(wy);
 
     for (int n = 0; n < static_cast<int>(box->buttons.size()); ++n) {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;

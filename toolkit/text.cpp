@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -149,6 +150,20 @@ void setWidgetSpace(int width, int height)
     screenHeight = static_cast<float>(height);
     scaleX = (1.0f / 1024.0f) * screenWidth;
     scaleY = screenHeight / 768.0f;
+}
+
+void windowToWidget(GLFWwindow* window, int x, int y, float& wx, float& wy)
+{
+    wx = static_cast<float>(x);
+    wy = static_cast<float>(y);
+    if (!window)
+        return;
+    int fw = 0, fh = 0;
+    glfwGetFramebufferSize(window, &fw, &fh);
+    if (fw <= 0 || fh <= 0)
+        return;
+    wx = wx / static_cast<float>(fw) * screenWidth;
+    wy = wy / static_cast<float>(fh) * screenHeight;
 }
 
 unsigned fontFaceSize()

@@ -92,6 +92,11 @@ void loadFontOrExit(const std::string& fontFile);
 // framebuffer (minimized window) leaves everything as it was.
 void setWidgetSpace(int width, int height);
 
+// Widget-space position of a position in `window`'s pixels: scaled by the
+// widget space over the window's framebuffer size. Without a window, or with
+// an empty framebuffer, the position is taken as it is.
+void windowToWidget(GLFWwindow* window, int x, int y, float& wx, float& wy);
+
 // Em size in pixels for the current scaleX: 24 x scaleX truncated toward
 // zero, but at least 1 so a very narrow window still gets a usable font.
 unsigned fontFaceSize();

@@ -119,6 +119,42 @@ TEST(GlutMenuLayout, ListItemsStackDownwardsAndSubMenusOpenBesideTheirItem)
     EXPECT_FALSE(beta.horizontal);
 }
 
+TEST(GlutMenuLayout, ListsMoveLeftToFitAndSubMenusOpenOnTheOtherSide)
+{
+    MenuTree t(1024, 768);
+    int barX = 0, barY = 0;
+    t.bar.GetItemPosition(3, barX, barY);
+    const float h = adv("H");
+
+    // Too wide for the room right of its bar item, though not for the window:
+    // it moves left, whole, to end at the right edge.
+    const std::string wide(static_cast<std::size_t>(0.8f * 1024.0f / adv("W")), 'W');
+    ASSERT_GT(static_cast<float>(barX) + adv(wide) + h, 1024.0f);
+    t.bar.AddSubMenu(3, {wide, "More"}, t.record, "");
+    CGlutMenu& list = *t.bar.GetSubMenu(3);
+    EXPECT_EQ(list.x + static_cast<float>(list.width), 1024.0f);
+    EXPECT_FLOAT_EQ(list.itemWidth, adv(wide) + h);
+
+    // No room on the right: a small sub-menu opens on the list's left.
+    list.AddSubMenu(1, {"S1", "S2"}, t.record, "");
+    CGlutMenu& small = *list.GetSubMenu(1);
+    EXPECT_EQ(small.x + static_cast<float>(small.width), list.x);
+    EXPECT_EQ(small.y, static_cast<float>(static_cast<int>(list.y + lineHeight)));
+
+    // Room on neither side: it moves left as far as it must, over the list.
+    const std::string half(static_cast<std::size_t>(0.5f * 1024.0f / adv("W")), 'W');
+    list.AddSubMenu(0, {half}, t.record, "");
+    CGlutMenu& big = *list.GetSubMenu(0);
+    EXPECT_EQ(big.x + static_cast<float>(big.width), 1024.0f);
+    EXPECT_GE(big.x, 0.0f);
+
+    // A shorter label brings the list back under its item, the sub-menus
+    // back to its right.
+    list.SetItemText(0, "Short");
+    EXPECT_EQ(list.x, static_cast<float>(barX));
+    EXPECT_EQ(small.x, list.x + static_cast<float>(list.width));
+}
+
 TEST(GlutMenuLayout, LayoutReplacesSubMenusAndLogsThem)
 {
     MenuTree t(1024, 768);

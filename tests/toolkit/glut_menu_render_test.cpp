@@ -142,6 +142,48 @@ TEST_F(GlutMenuRender, BoxesHighlightDimmedLabelsAndTicks)
     EXPECT_GE(pixel(ax, ay).r, 200) << "arrow";
 }
 
+TEST_F(GlutMenuRender, ACutListKeepsItsTickColumnAndASubMenuOverItIsOnTop)
+{
+    MenuTree t(kW, kH);
+    t.bar.window = toolkittest::glWindow().window();
+    const float a = charAdvance('H');
+    const std::string half(static_cast<std::size_t>(0.5f * kW / charAdvance('W')), 'W');
+    t.bar.AddSubMenu(3, {std::string(300, 'W'), "Ticked", "More"}, t.record, "");
+    CGlutMenu& list = *t.bar.GetSubMenu(3);
+    list.SetTick(1, true);
+    list.AddSubMenu(2, {"S1", half}, t.record, "");
+    CGlutMenu& sub = *list.GetSubMenu(2);
+    ASSERT_EQ(list.x + static_cast<float>(list.width), static_cast<float>(kW));
+    ASSERT_LT(sub.x, list.x + static_cast<float>(list.width));  // moved over the list
+
+    t.bar.highlightedItem = 3;
+    t.key(GLFW_KEY_ENTER);
+    t.key(GLFW_KEY_DOWN);
+    t.key(GLFW_KEY_DOWN);
+    t.key(GLFW_KEY_ENTER);
+    ASSERT_TRUE(sub.visible);
+    draw(t.bar);
+
+    const int lh = static_cast<int>(lineHeight);
+    const int top = static_cast<int>(list.y);
+    const int right = kW - 1;
+    // The long label's ink stops before the tick column; the tick is drawn.
+    EXPECT_LT(maxRed(right - static_cast<int>(0.7f * a) + 1, top, right, top + lh - 1), 60);
+    const int tx = static_cast<int>(std::lround(kW - 0.5f * (0.7f + 0.375f) * a));
+    const int ty = static_cast<int>(std::lround(list.y + lineHeight * (2.0f - 0.26f)));
+    EXPECT_GE(pixel(tx, ty).r, 200) << "tick";
+
+    // Where the sub-menu covers the list its labels are in full white, and a
+    // click there goes to it.
+    const int sx = static_cast<int>(sub.x);
+    const int sy = static_cast<int>(sub.y);
+    EXPECT_GE(maxRed(sx, sy, sx + static_cast<int>(charAdvance('S') * 2.0f), sy + lh - 1), 245);
+    EXPECT_TRUE(t.click({sx + 2, sy + lh / 2}));
+    ASSERT_EQ(t.calls.size(), 1u);
+    EXPECT_EQ(t.calls[0].menu, &sub);
+    EXPECT_EQ(t.calls[0].item, 0);
+}
+
 TEST_F(GlutMenuRender, HiddenMenusDrawNothing)
 {
     MenuTree t(kW, kH);

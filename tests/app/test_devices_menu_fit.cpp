@@ -1,0 +1,124 @@
+// The Devices menu with a device label longer than the window, laid out at
+// several window widths: every list stays inside the window, its tick column
+// included, and clicks land where the items are drawn.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "menu_test_fixture.h"
+#include "toolkit/text.h"
+
+namespace {
+
+using GlutMenu::CGlutMenu;
+using menutest::MenuTest;
+
+// A PoCL CPU device's name and version, as the device list shows them.
+const MenuDevice pocl{
+    "pthread-skylake-avx512-Intel(R) Xeon(R) Processor:OpenCL 3.0 PoCL HSTR: "
+    "pthread-x86_64-pc-linux-gnu-skylake-avx512 Linux, None+Asserts, RELOC, LLVM 15.0.6, "
+    "SLEEF, DISTRO, POCL_DEBUG",
+    true, false};
+
+class DevicesMenuFit : public MenuTest {
+protected:
+    static CGlutMenu* devices() { return devicesMenu(); }
+    static CGlutMenu* threads() { return devices()->GetSubMenu(devices()->FindItem("CPU Threads")); }
+
+    // Lays the tree out for a new window size, as a resize does (the font
+    // follows the width unless told otherwise).
+    static void layOut(int w, int h, bool scaleFont = true)
+    {
+        setWidgetSpace(w, h);
+        if (scaleFont)
+            applyFontSize();
+        testing::internal::CaptureStdout();
+        menuBar.Layout();
+        testing::internal::GetCapturedStdout();
+    }
+
+    // Every list of the tree lies inside the window.
+    static void expectInside(const CGlutMenu& menu, int w)
+    {
+        for (const auto& [item, sub] : menu.subMenus) {
+            if (!sub)
+                continue;
+            SCOPED_TRACE(menu.GetItemText(item));
+            EXPECT_GE(sub->x, 0.0f);
+            EXPECT_LE(sub->x + static_cast<float>(sub->width), static_cast<float>(w));
+            EXPECT_GT(static_cast<float>(sub->width), charAdvance('H'));  // room for ticks
+            expectInside(*sub, w);
+        }
+    }
+
+    // A click in the middle of row `row` of a list, in its tick column: the
+    // right end of the drawn box.
+    static bool clickRowEnd(const CGlutMenu& list, int row)
+    {
+        const int cx = static_cast<int>(list.x) + list.width - 2;
+        const int cy = static_cast<int>(list.y + lineHeight * (static_cast<float>(row) + 0.5f));
+        return menuBar.MouseCallback(0, 0, cx, cy);
+    }
+};
+
+TEST_F(DevicesMenuFit, ListsStayInsideTheWindowAndClicksFollowThem)
+{
+    build({pocl});
+    struct Case {
+        int width, height;
+        bool scaleFont;
+    };
+    // The last one is narrower than the longest label that fits a wide window.
+    const Case cases[] = {{1728, 972, true}, {1280, 720, true}, {800, 600, true},
+                          {400, 300, true}, {120, 300, false}};
+    const std::string longest = "Synchronous Mode (faster/menus less responsive)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        layOut(c.width, c.height, c.scaleFont);
+        if (!c.scaleFont) {
+            ASSERT_GT(textAdvance(longest), static_cast<float>(c.width));
+        }
+        const float w = static_cast<float>(c.width);
+        CGlutMenu& list = *devices();
+        ASSERT_GT(textAdvance(pocl.name), w);
+        expectInside(menuBar, c.width);
+
+        // The long label shows what fits before the tick column, however far
+        // it has scrolled; labels that fit the window are shown whole.
+        const float room = list.itemWidth - charAdvance('H');
+        for (int offset : {0, 7, 40, 113})
+            EXPECT_LE(textAdvance(GlutMenu::detail::shownLabel(pocl.name, list.maxVisibleChars,
+                                                               room, offset)),
+                      room)
+                << offset;
+        for (const std::string& label : list.labels) {
+            if (textAdvance(label) + charAdvance('H') <= w) {
+                EXPECT_EQ(GlutMenu::detail::shownLabel(label, list.maxVisibleChars, room, 3),
+                          label);
+            }
+        }
+
+        int barX = 0, barY = 0;
+        menuBar.GetItemPosition(menuBar.FindItem("Devices"), barX, barY);
+        if (c.scaleFont) {
+            // Cut to the room under its bar item, and the threads open left of it.
+            EXPECT_EQ(list.x, static_cast<float>(barX));
+            EXPECT_EQ(list.x + static_cast<float>(list.width), w);
+            EXPECT_EQ(threads()->x + static_cast<float>(threads()->width), list.x);
+        }
+
+        // Open Devices from the bar, then the threads from the end of their
+        // row, then choose "2" at the end of its row.
+        menuBar.highlightedItem = 0;
+        ASSERT_TRUE(menuBar.MouseCallback(0, 0, barX + 2, barY - 2));
+        ASSERT_TRUE(list.visible);
+        ASSERT_TRUE(clickRowEnd(list, list.FindItem("CPU Threads")));
+        ASSERT_TRUE(threads()->visible);
+        cpuThreadCount = 4;
+        EXPECT_TRUE(clickRowEnd(*threads(), 1));
+        EXPECT_EQ(cpuThreadCount, 2);
+        EXPECT_FALSE(list.visible);
+    }
+}
+
+}  // namespace
