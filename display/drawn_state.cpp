@@ -2,9 +2,6 @@
 
 #include <GLFW/glfw3.h>
 
-#include <algorithm>
-
-#include "platform/utf8.h"
 #include "toolkit/glut_menu.h"
 #include "toolkit/steady_clock.h"
 #include "toolkit/text.h"
@@ -112,9 +109,10 @@ bool blinkDue(const CTextInput& b, std::int64_t now)
 
 bool scrolls(const CGlutMenu& m)
 {
-    return std::any_of(m.labels.begin(), m.labels.end(), [&](const std::string& label) {
-        return utf8::length(label) > m.maxVisibleChars;
-    });
+    for (int i = 0; i < static_cast<int>(m.labels.size()); ++i)
+        if (m.LabelScrolls(i))
+            return true;
+    return false;
 }
 
 }  // namespace

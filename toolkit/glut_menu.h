@@ -92,6 +92,11 @@ public:
     // Hides this menu and, with upToBar, its list ancestors up to the bar.
     void CloseMenus(bool upToBar);
 
+    // Item i's label is shown through a scrolling window: it has more than
+    // maxVisibleChars characters or, in a list, is wider than the room its
+    // text has before the tick column.
+    bool LabelScrolls(int i) const;
+
     // The topmost menu of this tree.
     CGlutMenu* Root();
     const CGlutMenu* Root() const;
@@ -143,6 +148,7 @@ private:
     void MoveIntoWindow();
     void ResetAsOpened();          // visible, nothing chosen, first item highlighted
     void DrawItem(int i);
+    float LabelRoom() const;       // width a label's text may take
 };
 
 // Holds sub-menus replaced during event handling until the outermost
@@ -161,6 +167,8 @@ std::string visibleLabel(const std::string& label, int visible, int offset);
 // visibleLabel (over the whole label when it is short but too wide), cut to
 // the characters that fit.
 std::string shownLabel(const std::string& label, int visible, float room, int offset);
+// Whether shownLabel scrolls the label.
+bool labelScrolls(const std::string& label, int visible, float room);
 }  // namespace detail
 
 }  // namespace GlutMenu

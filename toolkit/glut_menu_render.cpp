@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/utf8.h"
 #include "toolkit/glut_menu.h"
@@ -42,12 +43,17 @@ std::string visibleLabel(const std::string& label, int visible, int offset)
     return scrollWindow(label, visible, offset);
 }
 
+bool labelScrolls(const std::string& label, int visible, float room)
+{
+    return utf8::length(label) > visible || textAdvance(label) > room;
+}
+
 std::string shownLabel(const std::string& label, int visible, float room, int offset)
 {
-    const int n = utf8::length(label);
-    if (n <= visible && textAdvance(label) <= room)
+    if (!labelScrolls(label, visible, room))
         return label;
-    return fittingPrefix(scrollWindow(label, std::min(n, visible), offset), room);
+    const int count = std::min(utf8::length(label), visible);
+    return fittingPrefix(scrollWindow(label, count, offset), room);
 }
 
 }  // namespace detail
@@ -85,6 +91,17 @@ void CGlutMenu::Render()
         endWidgetSpace();
 }
 
+float CGlutMenu::LabelRoom() const
+{
+    // A list's text ends where its tick column starts; a bar's is not cut.
+    return horizontal ? std::numeric_limits<float>::infinity() : itemWidth - charAdvance('H');
+}
+
+bool CGlutMenu::LabelScrolls(int i) const
+{
+    return detail::labelScrolls(GetItemText(i), maxVisibleChars, LabelRoom());
+}
+
 void CGlutMenu::DrawItem(int i)
 {
     int hx = 0, hy = 0;
@@ -113,12 +130,8 @@ void CGlutMenu::DrawItem(int i)
         glColor4f(textColour[0] * 0.6f, textColour[1] * 0.6f, textColour[2] * 0.6f,
                   textColour[3]);
 
-    // A list's text ends where its tick column starts.
-    const std::string& label = labels[static_cast<std::size_t>(i)];
-    const std::string text =
-        horizontal ? detail::visibleLabel(label, maxVisibleChars, scrollOffset)
-                   : detail::shownLabel(label, maxVisibleChars, itemWidth - charAdvance('H'),
-                                        scrollOffset);
+    const std::string text = detail::shownLabel(labels[static_cast<std::size_t>(i)],
+                                                maxVisibleChars, LabelRoom(), scrollOffset);
     drawText(static_cast<float>(hx), static_cast<float>(hy) - 0.2f * lineHeight, text);
 
     const double now = glfwGetTime();

@@ -274,6 +274,13 @@ TEST_F(RenderSceneWindow, AChangeToAnythingDrawnIsDrawnOnceAndNothingElseIs)
         {"a label too long to show whole", [&] { file.SetItemText(1, std::string(200, 'G')); },
          true},
         {"its scrolling step due", [&] { file.lastScrollTime -= 2e9; }, true},
+        {"a label of few but wide letters, too wide for the window",
+         [&] {
+             file.SetItemText(1, std::string(100, 'W'));
+             EXPECT_LE(100, file.maxVisibleChars);  // it scrolls for its width alone
+         },
+         true},
+        {"its scrolling step due", [&] { file.lastScrollTime -= 2e9; }, true},
         {"the label short again", [&] { file.SetItemText(1, "Beta"); }, true},
         {"the menu closed", [&] { file.CloseMenus(true); }, true},
         {"a text box opened", [&] { box.Push(); }, true},
