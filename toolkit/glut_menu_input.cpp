@@ -1,5 +1,7 @@
 // Menu input: the keyboard and mouse state machine and closing menus. Needs
 // no window: without one, mouse positions are taken as widget-space pixels.
+#include <GLFW/glfw3.h>
+
 #include "toolkit/glut_menu.h"
 #include "toolkit/glut_menu_textbox.h"
 #include "toolkit/text.h"

@@ -2,6 +2,8 @@
 // open.
 #include "toolkit/glut_menu_textbox.h"
 
+#include <GLFW/glfw3.h>
+
 #include "toolkit/text.h"
 #include "toolkit/text_input.h"
 
