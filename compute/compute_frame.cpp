@@ -67,8 +67,9 @@ void computeIntoSharedTexture(const FractalRecord& record)
     interopIndex = (interopIndex + 1) % interopTextureCount;
 }
 
-// Leaves the frame in resultBuffer. False when the CPU pool abandoned the
-// frame (the program is closing): the image is then incomplete.
+// Leaves the frame in resultBuffer. False when the CPU pool did not finish
+// the frame (the program is closing, or a worker failed and the request
+// waits for a later wake-up): the image is then incomplete.
 bool computeIntoResultBuffer(const FractalRecord& record)
 {
     if (cpuMode)

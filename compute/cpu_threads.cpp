@@ -206,9 +206,11 @@ bool CPUThreads::RunFrame(int precisionCode, long double xMin, long double xMax,
         release = activeThreads;
     }
     tracker.ResetFrame(release, layout.count());
+    std::uint32_t generation;
     {
         std::lock_guard<std::mutex> lock(frameMutex);
-        ++frame.generation;
+        generation = ++frame.generation;
+        frame.activeWorkers = release;
         frame.precisionCode = precisionCode;
         frame.fractalType = fractalType;
         frame.layout = layout;
@@ -228,7 +230,7 @@ bool CPUThreads::RunFrame(int precisionCode, long double xMin, long double xMax,
     tracker.StartFrame();
     tracker.doneSemaphore.acquire();
     clearX87Precision();
-    return !abandoned;
+    return !abandoned && failedGeneration != generation;
 }
 
 std::vector<std::int64_t> CPUThreads::TilesPerWorker() const
@@ -252,6 +254,7 @@ void CPUThreads::cpuThread::operator()()
         if (pool->stop)
             return;
         pool->tracker.startSemaphore.acquire();
+        Share share;
         try {
             if (pool->stop) {
                 platform::setX87ControlWord(saved);
@@ -271,12 +274,12 @@ void CPUThreads::cpuThread::operator()()
                 wakeHookForTesting(index);
             if (pool->stop)
                 return;
-            workUntilNoBandsLeft();
+            workUntilNoBandsLeft(share);
             if (pool->stop)
                 return;
         } catch (const std::exception&) {
             logLine("Thread " + std::to_string(index) + " threw an exception: std::exception");
-            return;
+            giveUpFrame(share);
         }
     }
 }
@@ -284,20 +287,25 @@ void CPUThreads::cpuThread::operator()()
 // Takes bands of the current frame until none are left, then reports them
 // once. The frame is read after the wake-up hook: a worker woken by a token
 // of an earlier frame computes the bands of the frame current now, in its
-// precision. Without an output buffer the bands are taken and dropped, so
-// the frame still ends. Once frames are abandoned, the band in hand stops
-// early and the bands not yet handed out are dropped; they count as done so
-// the caller wakes.
-void CPUThreads::cpuThread::workUntilNoBandsLeft()
+// precision, but only when that frame's worker count includes it (it was
+// checked against the count of the frame it woke for). Without an output
+// buffer the bands are taken and dropped, so the frame still ends. Once
+// frames are abandoned, the band in hand stops early and the bands not yet
+// handed out are dropped; they count as done so the caller wakes.
+void CPUThreads::cpuThread::workUntilNoBandsLeft(Share& share)
 {
     const Frame f = pool->CurrentFrame();
+    if (index > f.activeWorkers)
+        return;
+    share = {true, f.generation, f.layout.bands, 0};
     setX87ForPrecision(f.precisionCode);
     const std::int32_t bands = f.layout.bands;
-    std::int64_t taken = 0;
     for (;;) {
         std::int32_t band;
         if (pool->TakeBands(f.generation, bands, false, band) == 0)
             break;
+        // Counted as soon as taken: a failure inside it still reports it.
+        ++share.taken;
         const BandRows rows = bandAt(f.layout, band, pool->height);
         if (output) {
             if (f.precisionCode == 3)
@@ -309,10 +317,31 @@ void CPUThreads::cpuThread::workUntilNoBandsLeft()
         }
         if (pool->stop)
             return;
-        ++taken;
         if (pool->abandoned)
-            taken += pool->TakeBands(f.generation, bands, true, band);
+            share.taken += pool->TakeBands(f.generation, bands, true, band);
     }
-    pool->bandsTaken[static_cast<std::size_t>(index - 1)] += taken;
-    pool->tracker.BandsDone(taken);
+    report(share);
+}
+
+// A worker that failed gives up the frame it works on (or the current one,
+// when it failed before it took one): the bands nobody has taken yet are
+// dropped and counted done with its own, so the caller wakes however many
+// workers are left, and the frame is marked failed first so RunFrame sees
+// it once woken.
+void CPUThreads::cpuThread::giveUpFrame(Share& share)
+{
+    if (!share.holdsFrame) {
+        const Frame f = pool->CurrentFrame();
+        share = {true, f.generation, f.layout.bands, 0};
+    }
+    std::int32_t first;
+    share.taken += pool->TakeBands(share.generation, share.bands, true, first);
+    pool->failedGeneration = share.generation;
+    report(share);
+}
+
+void CPUThreads::cpuThread::report(const Share& share)
+{
+    pool->bandsTaken[static_cast<std::size_t>(index - 1)] += share.taken;
+    pool->tracker.BandsDone(share.taken);
 }

@@ -39,8 +39,11 @@ public:
 
     // Computes one frame into the output buffer. Returns true when every
     // pixel is written; false when frames were abandoned before the frame
-    // ended (its output is then incomplete and must not be used), and at once
-    // for every frame after AbandonFrames. `activeWorkers` workers (numbers
+    // ended or a worker failed in it (its output is then incomplete and must
+    // not be used), and at once for every frame after AbandonFrames. A
+    // worker that fails logs "Thread <n> threw an exception: std::exception",
+    // drops the bands of the frame nobody has taken yet, so the frame ends,
+    // and serves later frames as before. `activeWorkers` workers (numbers
     // 1..activeWorkers) take part; 0 or less, or more than there are, means
     // all of them. A fractal type outside 0..13 prints "ERROR - Unknown
     // fractal" once and fills zeros. A precision code outside 1..3 throws
@@ -76,7 +79,18 @@ public:
         void operator()();
 
     private:
-        void workUntilNoBandsLeft();
+        // The frame a worker works on since its wake-up and the bands it has
+        // taken of it, reported once.
+        struct Share {
+            bool holdsFrame = false;
+            std::uint32_t generation = 0;
+            std::int32_t bands = 0;
+            std::int64_t taken = 0;
+        };
+
+        void workUntilNoBandsLeft(Share& share);
+        void giveUpFrame(Share& share);
+        void report(const Share& share);
 
         std::int32_t index;
         std::uint16_t* output;
@@ -90,6 +104,7 @@ private:
     // the frame's precision holds the view already rounded to its type.
     struct Frame {
         std::uint32_t generation = 0;
+        int activeWorkers = 0;  // workers 1..activeWorkers take part
         int precisionCode = 1;
         int fractalType = -1;
         BandLayout layout;
@@ -118,6 +133,7 @@ private:
     int activeThreads = 1;                 // parkMutex
     std::atomic<bool> stop{false};
     std::atomic<bool> abandoned{false};    // sticky: set once, never cleared
+    std::atomic<std::uint32_t> failedGeneration{0};  // the last frame a worker gave up
     std::atomic<int>* precision;
     std::uint64_t width, height;
     std::uint64_t threadCount;

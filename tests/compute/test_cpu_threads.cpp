@@ -7,10 +7,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <memory>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,82 @@ TEST(CPUThreads, StaleWakeUpComputesBandsInThePrecisionOfTheirFrame)
     }
     testing::internal::GetCapturedStdout();
     CPUThreads::wakeHookForTesting = nullptr;
+}
+
+// Sets the workers' wake-up hook for one pool's life; declared before the
+// pool, so it is cleared only after every worker has ended.
+struct WakeHook {
+    explicit WakeHook(std::function<void(int)> hook)
+    {
+        CPUThreads::wakeHookForTesting = std::move(hook);
+    }
+    ~WakeHook() { CPUThreads::wakeHookForTesting = nullptr; }
+};
+
+// The late wake-up made certain: worker 7 wakes for a frame of all eight
+// workers and stalls (the others wait until it has) while the rest finish
+// that frame; a frame for worker 1 alone starts, and worker 1 lets worker 7
+// go on and then waits for it. Worker 7 must see that this frame leaves it
+// out and take no band of it.
+TEST(CPUThreads, WorkerWokenLateTakesNoBandOfAFrameThatLeavesItOut)
+{
+    const FractalRecord r = mandelbrot(16);
+    const auto want = reference(0, 2, r, 2048, 128);  // 2 rows a band: 64 bands
+    std::atomic<bool> worker7Stalled{false}, firstFrameDone{false}, worker7Released{false};
+    std::atomic<CPUThreads*> pool{nullptr};
+    const WakeHook hook([&](int index) {
+        if (index == 7 && !worker7Stalled) {
+            worker7Stalled = true;
+            waitFor([&] { return worker7Released.load(); });
+        } else if (index == 1 && firstFrameDone && !worker7Released) {
+            const std::int64_t before = pool.load()->TilesPerWorker()[6];
+            worker7Released = true;
+            // Long enough for worker 7 to take every band if it wrongly may.
+            for (int i = 0; i < 300 && pool.load()->TilesPerWorker()[6] == before; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else {
+            waitFor([&] { return worker7Stalled.load(); });
+        }
+    });
+    Pool p(2048, 128, 8);
+    pool = p.pool.get();
+    p.run(0, 2, r, 8);
+    ASSERT_TRUE(worker7Stalled.load());
+    firstFrameDone = true;
+    const auto before = p.pool->TilesPerWorker();
+    p.run(0, 2, r, 1);
+    ASSERT_TRUE(worker7Released.load());
+    const auto after = p.pool->TilesPerWorker();
+    EXPECT_EQ(after[6], before[6]);
+    EXPECT_EQ(after[0] - before[0], 64);
+    EXPECT_EQ(p.pixels(), want);
+}
+
+// A worker that fails at its wake-up: the frame still ends, reported as
+// failed with the worker's log line, also when that worker is the only
+// one; the next frame is whole.
+TEST(CPUThreads, WorkerThatThrowsEndsItsFrameAndLaterFramesAreWhole)
+{
+    for (unsigned workers : {1u, 3u}) {
+        std::atomic<bool> armed{true};
+        const WakeHook hook([&](int) {
+            if (armed.exchange(false))
+                throw std::runtime_error("injected");
+        });
+        Pool p(64, 64, workers);
+        const FractalRecord r = mandelbrot();
+        testing::internal::CaptureStdout();
+        const bool whole = p.pool->RunFrame(1, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy,
+                                            r.maxIters, r.maxSizeSquared, 0);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(whole) << workers << " workers";
+        EXPECT_NE(log.find(" threw an exception: std::exception\n"), std::string::npos) << log;
+
+        EXPECT_TRUE(p.pool->RunFrame(1, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy, r.maxIters,
+                                     r.maxSizeSquared, 0))
+            << workers << " workers";
+        EXPECT_EQ(p.pixels(), reference(0, 1, r, 64, 64)) << workers << " workers";
+    }
 }
 
 // Pixels that never escape with a limit of 2e9 steps would hold a frame for
