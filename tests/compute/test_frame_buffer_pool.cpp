@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <set>
 
 #include "app/state.h"
@@ -35,9 +36,18 @@ TEST(FrameBufferPool, StartsWithEightDistinctZeroedFreeBuffers)
     }
 }
 
+// The program's pool may hold frames other tests finished: they are set
+// aside while nothing is finished, and put back.
 TEST(FrameBufferPool, PopFinishedBufferIsNullWhileNothingIsFinished)
 {
+    std::deque<IterationBuffer> setAside;
+    {
+        std::lock_guard<std::mutex> lock(framePool.mutex);
+        setAside.swap(framePool.finished);
+    }
     EXPECT_EQ(popFinishedBuffer(), nullptr);
+    std::lock_guard<std::mutex> lock(framePool.mutex);
+    framePool.finished.swap(setAside);
 }
 
 TEST(FrameBufferPool, BuffersCirculateOldestFirstWithoutAllocation)
