@@ -1,7 +1,9 @@
 // Definitions of the program-wide state. Objects in one translation unit are
 // built in the order they appear here and destroyed in reverse at exit; the
-// sections below follow the program's static-initialization order. Plain
-// values with constant initializers need no code and are listed at the end.
+// sections below follow the program's static-initialization order, so an
+// object that points to another (the texture state to the host images) comes
+// after it and goes before it. Plain values with constant initializers need
+// no code and are listed at the end.
 #include "app/state.h"
 
 #include "app/input_callbacks.h"
@@ -9,7 +11,8 @@
 #include "toolkit/message_overlay.h"
 #include "toolkit/text.h"
 
-// 1. Build-option strings, then the OpenCL error texts.
+// The words the OpenCL build options define, then the error texts of a
+// failed frame run.
 const std::string clBufferTypeName = "ushort";
 const std::string clBufferTypeMacro = "buffer_type";
 const std::string clMaxPaletteMacro = "max_palette_value";
@@ -18,7 +21,8 @@ const std::string errEnqueueTask = "Could not enqueue task";
 const std::string errReadBack = "Could not read back buffer";
 const std::string errAcquireGL = "Could not acquire GL objects";
 
-// 2. Menu labels.
+// The menu labels: menus, callbacks and the end of a benchmark find items
+// by comparing with these texts.
 const std::string labelDefault = "Default";
 const std::string labelDendrite = "Dendrite";
 const std::string labelDouadysRabbit = "Douady's Rabbit";
@@ -67,57 +71,64 @@ const std::string labelPalette = "Palette";
 const std::string labelZoom = "Zoom";
 const std::string labelCPU = "CPU";
 
-// 3. The shared-texture ring.
+// The shared-texture ring: the slot the next OpenCL frame writes, the slot
+// shown, and their lock.
 std::uint64_t interopIndex = 0;
 const std::uint64_t interopTextureCount = 2;
 std::uint64_t interopDisplayIndex = 1;
 std::recursive_mutex interopMutex;
 SharedTextureReads sharedTextureReads;
 
-// 4. Kernel sources.
+// The two kernel sources the OpenCL thread builds (image and buffer).
 const std::string kernelSourceImage = openCLKernelSource(true);
 const std::string kernelSourceBuffer = openCLKernelSource(false);
 
-// 5. Version.
+// The version in the window title and in "System information".
 std::string versionString = std::to_string(2) + "." + std::to_string(0);
 
-// 6. Title, live record, pending queue.
+// The window title, the record last applied, and the records queued for
+// the dispatcher.
 std::string titleBase;
 FractalRecord liveFractal;
 std::vector<FractalRecord> pendingFractals;
 
-// 7. Dispatcher signals and locks.
+// The dispatcher's wake-up, the OpenCL thread's build requests, and
+// their locks.
 std::condition_variable computeWake;
 std::counting_semaphore<> buildSemaphore(0);
 std::mutex computeWakeMutex;
 std::mutex pendingMutex;
 
-// 8. Panel owners; start-up creates the panels.
+// The message panels' owners; start-up creates the panels once the window
+// they are placed in exists.
 std::unique_ptr<CMessageOverlay> statusOverlay;
 std::unique_ptr<CMessageOverlay> benchmarkOverlay;
 
-// 9. Frame-buffer pool. The image size is constant-initialized, so it is
+// The frame-buffer pool. The image size is constant-initialized, so it is
 // already 2048 x 2048 here.
 FrameBufferPool framePool(framePoolSize, imageWidth * imageHeight);
 
-// 10. File names.
+// The set file last loaded or saved, and the name a first save offers.
 std::filesystem::path currentFileName;
 std::filesystem::path lastSavePath = "Fractal1";
 std::filesystem::path fileDialogFolder;
 
-// 11. The dialog box; its stack link takes currentTextInput, null here.
+// The dialog box; its stack link takes currentTextInput, null here.
 CTextInput infoDialog;
 
-// 12. OpenCL state: no devices, no build objects.
+// OpenCL state: no devices, no build objects until start-up and the OpenCL
+// thread fill it.
 COpenCLState openCLState;
 
-// 13. Menu bar.
+// The menu bar; start-up builds its menus.
 GlutMenu::CGlutMenu menuBar;
 
-// 14. The fractal set.
+// The fractal set: empty until start-up adds the first record.
 std::vector<FractalRecord> fractalList;
 
-// 15-16. Image buffers.
+// The palette table being built, the result buffer, the display copy and
+// the host images of the shared textures: empty until start-up allocates
+// them. The texture state below keeps the host images' address.
 std::unique_ptr<std::uint16_t[]> paletteBuild;
 std::unique_ptr<std::uint16_t[]> resultBuffer;
 std::unique_ptr<std::uint16_t[]> displayBuffer;
@@ -127,16 +138,17 @@ std::vector<HostImage> interopBuffers = [] {
     return v;
 }();
 
-// 17. Texture state; its destructor deletes the OpenGL objects at exit.
+// The texture state, after the host images it points to; its destructor
+// deletes the OpenGL objects at exit.
 TextureState textureState(imageWidth, imageHeight, &interopBuffers);
 
 // The dispatcher's view of the texture state: addresses only, constant.
 const DisplayTextures displayTextures{&textureState.initialised, &textureState.interopTex};
 
-// 18. Live palette.
+// The palette the frames are drawn with: empty until start-up allocates it.
 std::unique_ptr<std::uint16_t[]> livePalette;
 
-// 19. Labels of the "Fractal information" dialog.
+// The entry labels of the "Fractal information" dialog.
 const std::vector<std::string> fractalInfoLabels = {
     "Name", "Maximum iterations", "Maximum size squared", "Minimum X", "Maximum X",
     "Minimum Y", "Maximum Y", "Cx", "Cy"};

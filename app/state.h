@@ -70,7 +70,7 @@ extern std::int64_t savedCLDeviceIndex;
 extern bool savedInteropAllowed;
 extern bool savedInteropInUse;
 
-// ---- Windows and file names (main thread) -------------------------------
+// ---- The windows and file names (main thread) ---------------------------
 extern int initialWindowWidth, initialWindowHeight;
 extern std::filesystem::path lastSavePath;     // pre-fill of the save dialog
 // Where the file dialogs start: the folder the program was started from,

@@ -37,8 +37,8 @@ void createContext(const platform::OpenCLApi& cl, COpenCLState& s, cl_platform_i
 {
     std::vector<cl_context_properties> properties;
     if (sharing) {
-        // The hidden window's GLX context and X display take the place of
-        // the WGL context and device context.
+        // The hidden window's GLX context and X display tie the OpenCL
+        // context to the OpenGL objects it shares.
         const platform::NativeGLHandles gl = platform::nativeGLHandles(openCLWindow);
         properties = {platform::clGLContextProperty(),
                       reinterpret_cast<cl_context_properties>(gl.glContext),

@@ -14,7 +14,9 @@ void renderScene();
 // window's picture.
 void requestRedraw();
 
-// Step 2 of a frame: builds the palette on the first frame and whenever the
-// chosen type differs from the one built last, copying it into the live
-// table. Sets `paletteChanged` for this frame.
+// The first thing renderScene does, before it wakes the dispatcher: builds
+// the palette on the first frame (asking, on an OpenCL device, for the
+// run's first kernel build) and whenever the chosen type differs from the
+// one built last, copying it into the live table. Sets `paletteChanged`,
+// which the rest of the frame reads to upload the palette again.
 void updateScenePalette();

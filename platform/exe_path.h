@@ -1,5 +1,5 @@
-// The executable's own location, in place of GetModuleFileNameW /
-// SetCurrentDirectoryW.
+// The running executable's own path and folder, and changing the working
+// directory (so that fonts/ beside the executable resolves).
 #pragma once
 #include <filesystem>
 #include <string>

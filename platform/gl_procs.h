@@ -1,5 +1,6 @@
-// OpenGL entry-point lookup, in place of wglGetProcAddress. Needs a current
-// GLFW context.
+// OpenGL entry points looked up by name through GLFW, for the functions
+// beyond OpenGL 1.x that the system library does not export. Needs a
+// current GLFW context.
 #pragma once
 
 namespace platform {

@@ -1,4 +1,5 @@
-// Probing for a shared library by name, in place of LoadLibraryA/FreeLibrary.
+// Shared libraries by name: whether one can be loaded, and loading one to
+// look up its symbols.
 #pragma once
 
 namespace platform {

@@ -1,6 +1,6 @@
-// Native handles of a window's OpenGL context for OpenCL/OpenGL sharing, in
-// place of the WGL context and device context (on X11: the GLX context and
-// the X display).
+// The GLX context and X display behind a GLFW window's OpenGL context: an
+// OpenCL context that shares that window's OpenGL objects is created with
+// these two handles.
 #pragma once
 #include <cstdint>
 

@@ -1,7 +1,6 @@
-// Text and paths. Paths are std::filesystem::path holding the native bytes;
-// they are shown to the user as UTF-8. The Windows wide-string conversions
-// become UTF-8 conversions, reporting errno where Windows reports
-// GetLastError.
+// Text and paths. Paths are std::filesystem::path holding the file system's
+// own bytes; they are shown to the user as UTF-8, and text the user types
+// becomes a path as UTF-8 bytes.
 #pragma once
 #include <filesystem>
 #include <string>

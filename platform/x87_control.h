@@ -1,5 +1,5 @@
-// The x87 FPU control word (precision and rounding fields), in place of
-// _controlfp_s. Each thread has its own control word.
+// Reading and setting the x87 FPU control word (its precision and rounding
+// fields). Each thread has its own control word.
 #pragma once
 #include <cstdint>
 
