@@ -263,6 +263,16 @@ int initialWindowSide(int modeSide)
     return static_cast<int>(static_cast<float>(modeSide) * 0.9f);
 }
 
+// Each step relies on the ones before it: the image size and thread count
+// come before the buffers and the worker pool sized by them; the thread
+// count and the device list come before the command line, which holds --cpuN
+// and --deviceN to them, and so does the pool (a --cpuN count only limits
+// how many workers take part in each frame); the device choice comes before
+// the windows, so a refused choice ends the program before one opens; the
+// windows come before anything that draws or makes OpenGL objects; the
+// panels, the first record and the hidden window come before the threads
+// that use them; the callbacks are installed once everything they reach
+// exists, and the dispatcher starts last.
 int zentropMain(int argc, char** argv)
 {
     rememberStartFolder();
