@@ -181,8 +181,7 @@ void devicesMenuCallback(int& item, CGlutMenu* menu, void*)
     }
 
     updatePrecisionTicks(devicesMenu());
-    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
-    framesOutstanding += 1;
+    requestOneMoreFrame();
 }
 
 void threadsMenuCallback(int& item, CGlutMenu* menu, void*)

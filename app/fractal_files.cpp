@@ -120,10 +120,7 @@ bool loadFractals(const std::filesystem::path& path, std::ostream& console)
     applyFractal(fractalList[0], console);
     queueFractal(fractalList[0]);
     console << "Loaded  " << fractalList.size() << " fractals." << std::endl;
-    {
-        std::lock_guard<std::recursive_mutex> frames(framesOutstandingMutex);
-        framesOutstanding += 1;
-    }
+    requestOneMoreFrame();
     return true;
 }
 

@@ -139,35 +139,16 @@ bool showFractalInformation()
     }
 
     CTextInput& box = infoDialog;
-    box.window = mainWindow;
-    box.title = "Fractal information";
-    box.type = 3;
-    box.centred = false;
-    box.lines.clear();
-    box.entryLabels.clear();
-    box.entryValues.clear();
-    box.choices.clear();
+    box.Reset(mainWindow, 3, "Fractal information");
     box.entryLabels = labels;
     box.entryValues = values;
     box.maxLength = kFieldLength;
-
     for (std::string& v : box.entryValues)
         v = utf8::prefix(v, kFieldLength);
-    box.label.clear();
-    box.value.clear();
     box.Measure();
-    box.selectedEntry = 0;
     box.editText = box.entryValues[0];
     box.cursor = utf8::length(box.editText);
-    box.fieldStart = 0;
-    box.firstEntry = 0;
-    box.textLength = 0;
-    box.cursorVisible = true;
-    box.restartBlink = true;
     box.onForm = fractalInfoCallback;
-    box.onText = nullptr;
-    textInputRedisplay = true;
-    box.userData = nullptr;
     setOkCancelButtons();
 
     box.Centre();
@@ -207,9 +188,6 @@ bool fractalInfoCallback(std::string button, std::vector<std::string> labels,
 
     std::cout << "Fractal parameters changed" << std::endl;
     stepFractal(0, true);
-    {
-        std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
-        framesOutstanding += 1;
-    }
+    requestOneMoreFrame();
     return true;
 }

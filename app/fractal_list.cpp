@@ -11,16 +11,6 @@
 #include "app/state.h"
 #include "platform/utf8.h"
 
-namespace {
-
-void addFrameRequest()
-{
-    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
-    framesOutstanding += 1;
-}
-
-}  // namespace
-
 std::string formatLongDouble(long double value)
 {
     const int size = std::snprintf(nullptr, 0, "%Lf", value);
@@ -94,7 +84,7 @@ void queueFractal(const FractalRecord& record)
 
 void addBuiltInFractal(int type, int key)
 {
-    addFrameRequest();
+    requestOneMoreFrame();
 
     FractalRecord record = builtInFractalRecord(type, key);
     record.id = nextFractalId;
@@ -128,7 +118,7 @@ bool stepFractal(int direction, bool apply)
     if (mainWindow)
         glfwSetScrollCallback(mainWindow, nullptr);
 
-    addFrameRequest();
+    requestOneMoreFrame();
 
     std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
     // An empty list (a file that yielded no record) has nothing to step to.

@@ -52,10 +52,7 @@ void endDrag(PixelPoint at, int framebufferWidth, int framebufferHeight)
     for (int i = 0; i < 4; ++i)
         selection[i] = (*taken)[static_cast<std::size_t>(i)];
     trackCursor = false;
-    {
-        std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
-        framesOutstanding += 1;
-    }
+    requestOneMoreFrame();
     animating = true;  // the stepper zooms onto `selection`
     showMenuBar();
 }

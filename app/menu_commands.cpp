@@ -31,12 +31,6 @@ void clearPending()
     pendingFractals.clear();
 }
 
-void addFrameRequest()
-{
-    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
-    framesOutstanding += 1;
-}
-
 Command builtIn(int type, int key)
 {
     return {[type, key](int, CGlutMenu*) { addBuiltInFractal(type, key); }};
@@ -148,7 +142,7 @@ void mainMenuCallback(int& item, CGlutMenu* menu, void*)
     if (paletteType != paletteBefore)
         recomputeRequested = true;
     if (recomputeRequested)
-        addFrameRequest();
+        requestOneMoreFrame();
 }
 
 void startBenchmark()

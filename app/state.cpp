@@ -240,7 +240,6 @@ const GLFWscrollfun frameScrollCallback = scrollCallback;
 GLFWwindow* mainWindow = nullptr;
 CTextInput* currentTextInput = nullptr;
 int openTextInputs = 0;
-bool textInputRedisplay = true;
 GLFWwindow* openCLWindow = nullptr;
 int initialWindowWidth = 0, initialWindowHeight = 0;
 

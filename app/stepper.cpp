@@ -21,12 +21,6 @@ int framesOutstandingNow()
     return framesOutstanding;
 }
 
-void requestOneFrame()
-{
-    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
-    framesOutstanding += 1;
-}
-
 bool benchmarkStepping()
 {
     return animating && benchmarkMode && stepDirection != 0;
@@ -229,7 +223,7 @@ void stepperPass()
     // cycling step's record was requested by the step itself.
     if (zoomRunning) {
         zoomStepOnce();
-        requestOneFrame();
+        requestOneMoreFrame();
     }
 }
 

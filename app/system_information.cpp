@@ -52,31 +52,11 @@ bool openSystemInformation()
         postMessage("The dialog box is already open");
         return false;
     }
-    box.window = mainWindow;
-    box.type = 2;
-    box.title = "System Information";
-    box.label.clear();
-    box.value.clear();
-    box.editText.clear();
-    box.entryLabels.clear();
-    box.entryValues.clear();
-    box.choices.clear();
-    box.choiceIndex.clear();
-    box.selectedEntry = 0;
-    box.cursor = 0;
-    box.maxLength = 0;
-    box.textLength = 0;
+    box.Reset(mainWindow, 2, "System Information");
     box.x = 100.0f;
     box.y = 100.0f;
-    box.centred = false;
     box.lines = systemInformationLines();
     box.Measure();
-    box.cursorVisible = true;
-    box.restartBlink = true;
-    box.onText = nullptr;
-    box.onForm = nullptr;
-    box.userData = nullptr;
     setOkCancelButtons(box);
-    textInputRedisplay = true;
     return box.Push();
 }

@@ -96,6 +96,12 @@ void reportFrame()
 
 }  // namespace
 
+void requestOneMoreFrame()
+{
+    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+    framesOutstanding += 1;
+}
+
 std::string frameTimeText(std::int64_t nanoseconds)
 {
     std::ostringstream text;

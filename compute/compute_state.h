@@ -60,6 +60,9 @@ extern GLFWwindow* openCLWindow;             // hidden window; set before the Op
 extern FractalRecord liveFractal;                   // pendingMutex
 extern std::vector<FractalRecord> pendingFractals;  // pendingMutex; oldest first
 extern int framesOutstanding;                       // framesOutstandingMutex
+// Asks the dispatcher for one more frame: adds one to framesOutstanding
+// under its lock. Any thread (defined with the frame step).
+void requestOneMoreFrame();
 
 // ---- Shared-texture ring -------------------------------------------------
 extern std::uint64_t interopIndex;           // interopMutex

@@ -94,7 +94,7 @@ BoxSeen boxSeen(const CTextInput& b)
 // offers fixed choices.
 bool blinks(const CTextInput& b)
 {
-    if (!textInputRedisplay || !b.lines.empty() || b.entryLabels.empty())
+    if (!b.lines.empty() || b.entryLabels.empty())
         return false;
     if (b.selectedEntry < 0 || b.selectedEntry >= static_cast<int>(b.entryLabels.size()))
         return false;
@@ -128,7 +128,6 @@ WidgetsSeen captureWidgets(const CGlutMenu& root, const CTextInput* topBox)
         seen.menus.push_back(menuSeen(*m));
     for (const CTextInput* box : drawnBoxes(topBox))
         seen.boxes.push_back(boxSeen(*box));
-    seen.caretsShown = textInputRedisplay;
     return seen;
 }
 

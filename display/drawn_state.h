@@ -60,7 +60,6 @@ struct WidgetsSeen {
     const void* font = nullptr;  // a resize replaces it
     std::vector<MenuSeen> menus;
     std::vector<BoxSeen> boxes;
-    bool caretsShown = false;
     bool operator==(const WidgetsSeen&) const = default;
 };
 

@@ -278,6 +278,33 @@ void CTextInput::Measure()
         Centre();
 }
 
+void CTextInput::Reset(GLFWwindow* window_, int type_, const std::string& title_)
+{
+    window = window_;
+    type = type_;
+    title = title_;
+    label.clear();
+    value.clear();
+    editText.clear();
+    lines.clear();
+    entryLabels.clear();
+    entryValues.clear();
+    choices.clear();
+    choiceIndex.clear();
+    selectedEntry = 0;
+    cursor = 0;
+    maxLength = 0;
+    textLength = 0;
+    fieldStart = 0;
+    firstEntry = 0;
+    centred = false;
+    cursorVisible = true;
+    restartBlink = true;
+    onText = nullptr;
+    onForm = nullptr;
+    userData = nullptr;
+}
+
 void CTextInput::Centre()
 {
     centred = true;
@@ -330,7 +357,6 @@ void CTextInput::ReshapeCallback(float sx, float sy)
     case 1:
         Measure();
         textLength = length(value);
-        textInputRedisplay = true;
         break;
     case 2:
         label.clear();
@@ -342,14 +368,12 @@ void CTextInput::ReshapeCallback(float sx, float sy)
         fieldWidth = 0.0f;
         textLength = 0;
         boxWidth = labelWidth + 4.0f;
-        textInputRedisplay = true;
         if (centred)
             Centre();
         break;
     case 3:
         labelWidth = 0.0f;
         Measure();
-        textInputRedisplay = true;
         break;
     default:
         break;

@@ -94,6 +94,12 @@ public:
     // Places the box in the middle of its window and marks it centred.
     void Centre();
 
+    // Readies the box for a new dialog of `type` on `window`: no text,
+    // entries, lines or choices; cursor, selection, capacity and views at
+    // the start; not centred; the caret shown from a fresh blink phase; no
+    // callbacks or user data. Position, sizes, buttons and colours stay.
+    void Reset(GLFWwindow* window, int type, const std::string& title);
+
     // Rectangle of button n in widget space, corners ordered (inclusive).
     void GetButtonRect(int n, int& x0, int& y0, int& x1, int& y1) const;
 
@@ -165,9 +171,7 @@ void setOkCancelButtons();
 // The one dialog box ("Fractal information", "System Information"); start-up
 // gives it the main window.
 extern CTextInput infoDialog;
-// The stack of open text boxes: the top box (null when none is open), the
-// number of open boxes, and whether carets are drawn (set by every opener
-// and resize, never cleared).
+// The stack of open text boxes: the top box (null when none is open) and
+// the number of open boxes.
 extern CTextInput* currentTextInput;
 extern int openTextInputs;
-extern bool textInputRedisplay;

@@ -163,7 +163,7 @@ float CTextInput::RenderFormBody(float lh, float d)
             drawText(fieldX, baseline, shownField(editText, fieldStart, fieldWidth));
         }
 
-        if (textInputRedisplay && !withChoices && BlinkCaretVisible()) {
+        if (!withChoices && BlinkCaretVisible()) {
             const float cx =
                 static_cast<float>(static_cast<int>(labelWidth) +
                                    static_cast<int>(caretOffset(editText, fieldStart, cursor)));
@@ -189,10 +189,8 @@ float CTextInput::RenderFieldBody(float lh, float d)
     fieldStart = fieldViewStart(editText, cursor, fieldStart, fieldWidth);
     drawText(x + labelWidth, baseline, shownField(editText, fieldStart, fieldWidth));
 
-    if (textInputRedisplay) {
-        const float cx = x + labelWidth + caretOffset(editText, fieldStart, cursor);
-        caret(cx, top + lh + padY, top + 2.0f * lh + padY);
-    }
+    const float cx = x + labelWidth + caretOffset(editText, fieldStart, cursor);
+    caret(cx, top + lh + padY, top + 2.0f * lh + padY);
     return top;
 }
 

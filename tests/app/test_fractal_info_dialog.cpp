@@ -91,7 +91,6 @@ TEST_F(FractalInfoDialog, OpensOnTheCurrentRecordWithoutRequestingAFrame)
     EXPECT_EQ(infoDialog.buttons, (std::vector<std::string>{"OK", "Cancel"}));
     EXPECT_TRUE(infoDialog.centred);
     EXPECT_TRUE(infoDialog.restartBlink);
-    EXPECT_TRUE(textInputRedisplay);
     EXPECT_EQ(outstanding(), 0);
     EXPECT_TRUE(pendingFractals.empty());
 

@@ -229,7 +229,6 @@ TEST_F(RenderSceneWindow, AChangeToAnythingDrawnIsDrawnOnceAndNothingElseIs)
     box.maxLength = 40;
     box.blinkMs = 3'600'000;
     box.lastBlink = steadyNanoseconds();
-    textInputRedisplay = true;
 
     queueFinishedFrame(quadrantCounts);
     frame();

@@ -36,7 +36,6 @@ protected:
     {
         currentTextInput = nullptr;
         openTextInputs = 0;
-        textInputRedisplay = true;
     }
 
     static void openField(CTextInput& box, const std::string& text, int cursor, int maxLength = 40)

@@ -36,7 +36,6 @@ protected:
     {
         currentTextInput = nullptr;
         openTextInputs = 0;
-        textInputRedisplay = true;
         screenWidth = 1024.0f;
         screenHeight = 768.0f;
         scaleX = 1.0f;
@@ -619,7 +618,6 @@ TEST_F(TextInputFontTest, ResizeScalesTheStackBottomFirst)
     // The new font for a doubled window, as the resize makes it.
     setWidgetSpace(2 * toolkittest::windowWidth, 2 * toolkittest::windowHeight);
     applyFontSize();
-    textInputRedisplay = false;
     testing::internal::CaptureStdout();
     currentTextInput->ReshapeCallback(2.0f, 2.0f);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -629,7 +627,6 @@ TEST_F(TextInputFontTest, ResizeScalesTheStackBottomFirst)
     EXPECT_EQ((std::vector<float>{form.x, form.y, form.buttonWidth}),
               (std::vector<float>{200.0f, 120.0f, 140.0f}));
     EXPECT_FLOAT_EQ(form.boxWidth, advance("Name") + advance(":") + 40 * advance("H"));
-    EXPECT_TRUE(textInputRedisplay);
     EXPECT_EQ(out,
               "CTextInput::ReshapeCallback\nCTextInput::(x,y) 10, 20\nNew CTextInput::(x,y) 20, 40\n"
               "CTextInput::ReshapeCallback\nCTextInput::(x,y) 100, 60\nNew CTextInput::(x,y) 200, 120\n");

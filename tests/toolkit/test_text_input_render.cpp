@@ -32,7 +32,6 @@ protected:
     {
         currentTextInput = nullptr;
         openTextInputs = 0;
-        textInputRedisplay = true;
         if (!toolkittest::prepareWidgetSpace())
             GTEST_SKIP() << "no GL window or font";
     }
@@ -40,7 +39,6 @@ protected:
     {
         currentTextInput = nullptr;
         openTextInputs = 0;
-        textInputRedisplay = true;
     }
 
     // Draws `box` (and the boxes below it) as the menu drawing does.
@@ -198,13 +196,6 @@ TEST_F(TextInputRender, CaretStandsAtTheCursorInTheSelectedEntry)
         EXPECT_NEAR(cols.front(), want, 2) << "cursor " << cursor;
         EXPECT_LE(cols.back() - cols.front(), 3) << "one thin line";
     }
-
-    // No caret without the redisplay flag.
-    textInputRedisplay = false;
-    holdCaret(box, true);
-    const Image off = draw(box);
-    holdCaret(box, false);
-    EXPECT_TRUE(differingColumns(off, draw(box), top, bottom).empty());
 }
 
 TEST_F(TextInputRender, CaretBlinksInHalfSecondPhases)
