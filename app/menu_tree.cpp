@@ -76,7 +76,7 @@ void buildDevicesMenu()
 void buildMenus()
 {
     menuBar.Init(initialWindowWidth, initialWindowHeight, 0, 0, "Menu Bar",
-                 {labelFile, labelPalette, labelZoom, labelDevices}, true, false, defaultFontFile);
+                 {labelFile, labelPalette, labelZoom, labelDevices}, true, defaultFontFile);
     menuBar.callback = mainMenuCallback;
     menuBar.userData = nullptr;
     menuBar.visible = true;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,7 @@ public:
     // space to width x height, stores the labels (all available, unticked)
     // and lays the menu out. A bar always sits at (0, 0).
     void Init(int width, int height, int x, int y, const std::string& title,
-              const std::vector<std::string>& labels, bool horizontal, bool isSubMenu,
-              const std::string& fontFile);
+              const std::vector<std::string>& labels, bool horizontal, const std::string& fontFile);
     // Creates a list sub-menu for `item` (a negative item does nothing),
     // replacing any sub-menu already there.
     void AddSubMenu(int item, const std::vector<std::string>& labels, const MenuCallback& callback,
@@ -124,7 +124,6 @@ public:
     int width = 0, height = 0;
     float barWidth = 0.0f;
     std::string fontFile = defaultFontFile;
-    bool isSubMenu = false;
     bool subMenuOpen = false;
     CGlutMenu* parent = nullptr;
     std::map<int, std::unique_ptr<CGlutMenu>> subMenus;
@@ -136,6 +135,12 @@ public:
 private:
     bool HandleKey(int key, int mods);
     bool HandleMouse(int button, int action, int x, int y);
+    // The steps of HandleMouse: the open sub-menu's turn (a result, or none
+    // when this menu goes on with the event), the item under a widget-space
+    // point (-1 when none), and choosing a clicked item.
+    std::optional<bool> OfferMouseToSubMenu(int button, int action, int x, int y);
+    int ItemAt(float gx, float gy) const;
+    bool ChooseClickedItem(int item);
     bool IsEnabled(int item) const;
     bool HasParentList() const;
     float BoxLeft() const;         // left edge of the drawn box

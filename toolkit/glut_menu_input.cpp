@@ -160,22 +160,8 @@ bool CGlutMenu::HandleMouse(int button, int action, int mx, int my)
         return false;
 
     if (subMenuOpen) {
-        CGlutMenu* sub = GetSubMenu(openItem);
-        const bool consumed = sub && sub->MouseCallback(button, action, mx, my);
-        if (!click || subMenuOpen) {
-            if (consumed)
-                return true;
-        } else if (consumed) {
-            // The click chose something in the sub-menu (or its own
-            // sub-menus), which closed it: close the whole chain.
-            sub->CloseMenus(true);
-            if (sub->itemChosen)
-                return true;
-            ResetAsOpened();
-            return true;
-        }
-        if (!visible)
-            return false;
+        if (const std::optional<bool> handled = OfferMouseToSubMenu(button, action, mx, my))
+            return *handled;
     }
 
     if (!click)
@@ -184,41 +170,75 @@ bool CGlutMenu::HandleMouse(int button, int action, int mx, int my)
     // Mouse positions are scaled through the root's window.
     float gx = 0.0f, gy = 0.0f;
     windowToWidget(Root()->window, mx, my, gx, gy);
-
-    if (x <= gx && gx < x + static_cast<float>(width) && y <= gy &&
-        gy <= y + static_cast<float>(height)) {
-        const int n = static_cast<int>(labels.size());
-        for (int j = 0; j < n; ++j) {
-            int hx = 0, hy = 0, x2 = 0, y2 = 0;
-            GetItemPosition(j, hx, hy);
-            bool hit;
-            if (horizontal) {
-                GetItemExtent(j, x2, y2, hy);
-                hit = between(gx, hx - static_cast<int>(padX), x2) &&
-                      between(gy, y2 - static_cast<int>(2.0f * padY), hy + static_cast<int>(padY));
-            } else {
-                const int top = hy - static_cast<int>(lineHeight);
-                GetItemExtent(j, x2, y2, top);
-                hit = between(gx, hx - static_cast<int>(padX), x2) && between(gy, top, y2);
-            }
-            if (!hit)
-                continue;
-            if (subMenuOpen) {
-                if (CGlutMenu* sub = GetSubMenu(openItem))
-                    sub->CloseMenus(true);
-                subMenuOpen = false;
-                visible = true;
-                itemChosen = false;
-                openItem = -1;
-            }
-            highlightedItem = j;
-            return HandleKey(GLFW_KEY_ENTER, 0);
-        }
-    }
+    const int item = ItemAt(gx, gy);
+    if (item >= 0)
+        return ChooseClickedItem(item);
 
     if (parent)
         CloseMenus(false);
     return false;
+}
+
+std::optional<bool> CGlutMenu::OfferMouseToSubMenu(int button, int action, int mx, int my)
+{
+    const bool click = button == kLeftButton && action == kRelease;
+    CGlutMenu* sub = GetSubMenu(openItem);
+    const bool consumed = sub && sub->MouseCallback(button, action, mx, my);
+    if (!click || subMenuOpen) {
+        if (consumed)
+            return true;
+    } else if (consumed) {
+        // The click chose something in the sub-menu (or its own sub-menus),
+        // which closed it: close the whole chain.
+        sub->CloseMenus(true);
+        if (sub->itemChosen)
+            return true;
+        ResetAsOpened();
+        return true;
+    }
+    if (!visible)
+        return false;
+    return std::nullopt;
+}
+
+int CGlutMenu::ItemAt(float gx, float gy) const
+{
+    if (!(x <= gx && gx < x + static_cast<float>(width) && y <= gy &&
+          gy <= y + static_cast<float>(height)))
+        return -1;
+    const int n = static_cast<int>(labels.size());
+    for (int j = 0; j < n; ++j) {
+        int hx = 0, hy = 0, x2 = 0, y2 = 0;
+        GetItemPosition(j, hx, hy);
+        bool hit;
+        if (horizontal) {
+            GetItemExtent(j, x2, y2, hy);
+            hit = between(gx, hx - static_cast<int>(padX), x2) &&
+                  between(gy, y2 - static_cast<int>(2.0f * padY), hy + static_cast<int>(padY));
+        } else {
+            const int top = hy - static_cast<int>(lineHeight);
+            GetItemExtent(j, x2, y2, top);
+            hit = between(gx, hx - static_cast<int>(padX), x2) && between(gy, top, y2);
+        }
+        if (hit)
+            return j;
+    }
+    return -1;
+}
+
+// A click on an item closes the sub-menu open beside it, then acts as Enter.
+bool CGlutMenu::ChooseClickedItem(int item)
+{
+    if (subMenuOpen) {
+        if (CGlutMenu* sub = GetSubMenu(openItem))
+            sub->CloseMenus(true);
+        subMenuOpen = false;
+        visible = true;
+        itemChosen = false;
+        openItem = -1;
+    }
+    highlightedItem = item;
+    return HandleKey(GLFW_KEY_ENTER, 0);
 }
 
 void CGlutMenu::CloseMenus(bool upToBar)

@@ -85,7 +85,7 @@ const CGlutMenu* CGlutMenu::Root() const
 }
 
 void CGlutMenu::Init(int width_, int height_, int x_, int y_, const std::string& title_,
-                     const std::vector<std::string>& labels_, bool horizontal_, bool isSubMenu_,
+                     const std::vector<std::string>& labels_, bool horizontal_,
                      const std::string& fontFile_)
 {
     fontFile = fontFile_.empty() ? std::string(defaultFontFile) : fontFile_;
@@ -97,7 +97,6 @@ void CGlutMenu::Init(int width_, int height_, int x_, int y_, const std::string&
     setWidgetSpace(width_, height_);
     applyFontSize();
 
-    isSubMenu = isSubMenu_;
     subMenuOpen = false;
     while (!subMenus.empty()) {
         auto first = subMenus.begin();
@@ -144,7 +143,7 @@ void CGlutMenu::AddSubMenu(int item, const std::vector<std::string>& labels_,
     child->parent = this;
     child->window = window;
     child->Init(static_cast<int>(screenWidth), static_cast<int>(screenHeight), cx, cy, title_,
-                labels_, false, true, defaultFontFile);
+                labels_, false, defaultFontFile);
     child->textColour = {textColour[0], textColour[1], textColour[2], 1.0f};
     child->callback = callback_;
     child->userData = nullptr;

@@ -31,7 +31,7 @@ protected:
     {
         // A bar laid out with the real font (fonts/ beside the test program).
         menuBar.Init(1024, 768, 0, 0, "Menu Bar", {"File", "Palette", "Zoom", "Devices"}, true,
-                     false, "CharisSILR.ttf");
+                     "CharisSILR.ttf");
         menuBar.AddSubMenu(0, {"Alpha", "Beta"}, nullptr, "");
     }
 

@@ -66,7 +66,7 @@ TEST_F(MenuTest, TreeHasEveryLabelAtItsPositionWithTheDevicesInListOrder)
     for (const CGlutMenu* m : {file, fractals, fractals->GetSubMenu(1), fractals->GetSubMenu(6),
                                menuBar.GetSubMenu(1), devices, devices->GetSubMenu(5)}) {
         EXPECT_FALSE(m->horizontal);
-        EXPECT_TRUE(m->isSubMenu);
+        EXPECT_NE(m->parent, nullptr);
         EXPECT_EQ(m->title, "");
         EXPECT_TRUE(static_cast<bool>(m->callback));
     }

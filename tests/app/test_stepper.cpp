@@ -343,7 +343,7 @@ TEST_F(Stepper, ABenchmarkFromTheMenuFinishesTheStoppedZoomOntoRecordZeroFirst)
 
 TEST_F(Stepper, ABenchmarkEndUnticksSynchronousMode)
 {
-    menuBar.Init(1024, 768, 0, 0, "Menu Bar", {labelFile, labelDevices}, true, false, "");
+    menuBar.Init(1024, 768, 0, 0, "Menu Bar", {labelFile, labelDevices}, true, "");
     menuBar.AddSubMenu(1, {labelCPU, labelSyncMode}, [](int&, GlutMenu::CGlutMenu*, void*) {},
                        labelDevices);
     GlutMenu::CGlutMenu* devices = menuBar.GetSubMenu(1);
@@ -360,7 +360,7 @@ TEST_F(Stepper, ABenchmarkEndUnticksSynchronousMode)
     EXPECT_FALSE(devices->ticks[1]);
     EXPECT_NE(log.find("Total rendering time "), std::string::npos);
 
-    menuBar.Init(1024, 768, 0, 0, "Menu Bar", {}, true, false, "");
+    menuBar.Init(1024, 768, 0, 0, "Menu Bar", {}, true, "");
 }
 
 // The benchmark's kernels were built for its own sharing state; its end

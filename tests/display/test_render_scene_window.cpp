@@ -211,7 +211,7 @@ TEST_F(RenderSceneWindow, AChangeToAnythingDrawnIsDrawnOnceAndNothingElseIs)
     statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 1.0f, nullptr,
                                                       [] { return panelClock; });
     if (menuBar.labels.empty())
-        menuBar.Init(windowSide, windowSide, 0, 0, "Menu Bar", {"File", "Palette"}, true, false,
+        menuBar.Init(windowSide, windowSide, 0, 0, "Menu Bar", {"File", "Palette"}, true,
                      "CharisSILR.ttf");
     menuBar.AddSubMenu(0, {"Alpha", "Beta"}, {}, "");
     menuBar.AddSubMenu(1, {"P0", "P1"}, {}, "");

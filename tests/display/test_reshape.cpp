@@ -28,7 +28,7 @@ protected:
             return;
         mainWindow = window->window();
         menuBar.Init(1024, 768, 0, 0, "Menu Bar", {"File", "Palette", "Zoom", "Devices"}, true,
-                     false, "CharisSILR.ttf");
+                     "CharisSILR.ttf");
         menuBar.AddSubMenu(0, {"Alpha", "Beta"}, nullptr, "");
         statusOverlay = std::make_unique<CMessageOverlay>(0.6f * 1024, 0.3f * 768, 1.0f);
     }

@@ -30,7 +30,7 @@ struct MenuTree {
     explicit MenuTree(int width = 1024, int height = 768)
     {
         bar.Init(width, height, 0, 0, "Menu Bar", {"File", "Palette", "Zoom", "Devices"}, true,
-                 false, "CharisSILR.ttf");
+                 "CharisSILR.ttf");
         bar.callback = record;
         bar.visible = true;
         bar.AddSubMenu(0, {"Alpha", "Beta", "Gamma", "Delta"}, record, "");

@@ -62,7 +62,7 @@ TEST(GlutMenuLayout, MaxVisibleCharsComesFromTheScreenWidthAndTheFont)
     // A label wider than the screen sets the limit by its own width.
     CGlutMenu wide;
     const std::string longLabel(200, 'W');
-    wide.Init(400, 300, 0, 0, "", {"a", longLabel}, false, false, "");
+    wide.Init(400, 300, 0, 0, "", {"a", longLabel}, false, "");
     EXPECT_EQ(wide.maxVisibleChars, static_cast<int>(adv(longLabel) / charAdvance('H')));
 }
 
@@ -79,7 +79,7 @@ TEST(GlutMenuLayout, ListsAreSizedByTheirWidestVisibleLabel)
     // A label longer than maxVisibleChars counts with its visible part only.
     CGlutMenu list;
     const std::string narrow(150, 'i');
-    list.Init(1728, 972, 10, 20, "", {"x", narrow}, false, false, "");
+    list.Init(1728, 972, 10, 20, "", {"x", narrow}, false, "");
     ASSERT_LT(list.maxVisibleChars, 150);
     EXPECT_FLOAT_EQ(list.itemWidth, adv(narrow.substr(0, list.maxVisibleChars)) + h);
 }
@@ -115,7 +115,6 @@ TEST(GlutMenuLayout, ListItemsStackDownwardsAndSubMenusOpenBesideTheirItem)
     EXPECT_EQ(beta.x, file.x + static_cast<float>(file.width));
     EXPECT_EQ(beta.y, static_cast<float>(static_cast<int>(lineHeight * 1.0f + file.y)));
     EXPECT_EQ(beta.parent, &file);
-    EXPECT_TRUE(beta.isSubMenu);
     EXPECT_FALSE(beta.horizontal);
 }
 
@@ -223,7 +222,7 @@ TEST(GlutMenuLayout, InitStartsAvailableUntickedAndSetItemTextRelaysOut)
 TEST(GlutMenuLayout, EmptyMenuMeasuresToNothing)
 {
     CGlutMenu list;
-    list.Init(1024, 768, 5, 6, "", {}, false, false, "");
+    list.Init(1024, 768, 5, 6, "", {}, false, "");
     EXPECT_EQ(list.height, 0);
     EXPECT_FLOAT_EQ(list.itemWidth, adv("H"));
     EXPECT_EQ(list.maxVisibleChars, static_cast<int>(1024.0f / adv("H")));
@@ -236,7 +235,7 @@ TEST(GlutMenuLayoutDeathTest, AFontThatCannotBeLoadedEndsTheProgram)
         {
             ::dup2(2, 1);  // the message goes to standard output; show it to the matcher
             CGlutMenu menu;
-            menu.Init(1024, 768, 0, 0, "", {"a"}, true, false, "NoSuchFont.ttf");
+            menu.Init(1024, 768, 0, 0, "", {"a"}, true, "NoSuchFont.ttf");
         },
         testing::ExitedWithCode(1), "Could not load font");
 }

@@ -458,7 +458,7 @@ TEST_F(TextInputRender, UpperBoxIsDrawnOverTheLowerOne)
 TEST_F(TextInputRender, TheMenuBarDrawsTheOpenBoxOnTop)
 {
     GlutMenu::CGlutMenu bar;
-    bar.Init(windowWidth, windowHeight, 0, 0, "Menu Bar", {"File"}, true, false, "CharisSILR.ttf");
+    bar.Init(windowWidth, windowHeight, 0, 0, "Menu Bar", {"File"}, true, "CharisSILR.ttf");
     bar.visible = false;
     CTextInput box;
     makeForm(box);
