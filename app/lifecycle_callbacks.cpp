@@ -5,6 +5,7 @@
 #include "app/state.h"
 #include "compute/cpu_threads.h"
 #include "display/render_scene.h"
+#include "platform/window_events.h"
 
 void abandonCpuFrames()
 {
@@ -17,6 +18,12 @@ void windowCloseCallback(GLFWwindow*)
     stopCompute = true;
     quitRequested = true;
     abandonCpuFrames();
+}
+
+void watchForCloseRequest()
+{
+    if (mainWindow && platform::takeCloseRequest(mainWindow))
+        windowCloseCallback(mainWindow);
 }
 
 void windowRefreshCallback(GLFWwindow*)

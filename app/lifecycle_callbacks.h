@@ -7,6 +7,11 @@ struct GLFWwindow;
 // abandoning the CPU frame in progress.
 void windowCloseCallback(GLFWwindow* window);
 
+// While the main thread computes a frame: when the window manager has asked
+// to close the main window, takes that request (leaving every other event
+// queued) and closes as windowCloseCallback does.
+void watchForCloseRequest();
+
 // The program is closing: the CPU pool ends the frame in progress within
 // milliseconds and computes no further frame. Nothing before the pool exists.
 void abandonCpuFrames();

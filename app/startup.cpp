@@ -24,6 +24,7 @@
 #include "compute/cpu_threads.h"
 #include "compute/opencl_build.h"
 #include "compute/opencl_devices.h"
+#include "compute/synchronous_frame.h"
 #include "display/gl_extensions.h"
 #include "display/palette.h"
 #include "display/reshape.h"
@@ -238,17 +239,18 @@ void installWindowCallbacks()
 
 // A CPU frame in progress is abandoned; the OpenCL thread ends on the
 // released token, after a build in progress. A kernel still running on the
-// device after the time limit cannot be interrupted: the process then ends
-// after the pool's shut-down lines, without destroying the program-wide
-// objects that the kernel's thread may still use. The CPU pool goes last,
-// after the threads that call it, so its shut-down lines close the log.
+// device after the time limit (on the dispatcher, or a synchronous frame
+// left behind) cannot be interrupted: the process then ends after the
+// pool's shut-down lines, without destroying the program-wide objects that
+// the kernel's thread may still use. The CPU pool goes last, after the
+// threads that call it, so its shut-down lines close the log.
 void shutDown(std::optional<CPUThreads>& pool, WatchedThread& dispatcher,
               WatchedThread& openCLBuilder)
 {
     quitRequested = true;
     abandonCpuFrames();
     const bool threadsEnded = stopComputeThreads(dispatcher, openCLBuilder);
-    if (!threadsEnded) {
+    if (!threadsEnded || synchronousFrameLeftRunning()) {
         pool.reset();
         platform::fatalExit(0);
     }

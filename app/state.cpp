@@ -7,6 +7,7 @@
 #include "app/state.h"
 
 #include "app/input_callbacks.h"
+#include "app/lifecycle_callbacks.h"
 #include "compute/opencl_kernel_source.h"
 #include "toolkit/message_overlay.h"
 #include "toolkit/text.h"
@@ -144,6 +145,7 @@ TextureState textureState(imageWidth, imageHeight, &interopBuffers);
 
 // The dispatcher's view of the texture state: addresses only, constant.
 const DisplayTextures displayTextures{&textureState.initialised, &textureState.interopTex};
+void (*const synchronousFrameWatch)() = watchForCloseRequest;
 
 // The palette the frames are drawn with: empty until start-up allocates it.
 std::unique_ptr<std::uint16_t[]> livePalette;

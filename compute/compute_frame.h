@@ -1,6 +1,7 @@
 // The frame step: computes the next requested frame on the CPU pool or the
 // OpenCL device and hands it to the display. Runs under computeFrameMutex,
-// on the dispatcher thread or, in synchronous mode, on the main thread.
+// on the dispatcher thread or, in synchronous mode, for the main thread,
+// which waits for it (synchronous_frame.h).
 #pragma once
 #include <cstdint>
 #include <string>

@@ -81,6 +81,11 @@ struct DisplayTextures {
 };
 extern const DisplayTextures displayTextures;
 
+// Run by the main thread between the short waits of a synchronous frame
+// (synchronous_frame.h): takes the window's close request, if one has come,
+// and starts the program's close. Set by the shell, before main.
+extern void (*const synchronousFrameWatch)();
+
 // ---- Threads, locks and signals -----------------------------------------
 extern std::mutex computeWakeMutex;
 extern std::condition_variable computeWake;

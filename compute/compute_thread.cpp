@@ -18,8 +18,8 @@ void computeThread()
         // No predicate: every wake-up, spurious or not, is one pass.
         computeWake.wait(lock);
         if (syncMode) {
-            // The main thread computes the frames; sleep_for resumes after
-            // an interruption for the time left.
+            // The frames are computed for the main thread; sleep_for
+            // resumes after an interruption for the time left.
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         } else if (computeFrame(interopInUse)) {
             return;

@@ -11,7 +11,7 @@
 
 #include "compute/compute_state.h"
 #include "display/display_state.h"
-#include "compute/compute_frame.h"
+#include "compute/synchronous_frame.h"
 #include "compute/frame_buffer_pool.h"
 #include "compute/opencl_build.h"
 #include "display/display_paths.h"
@@ -86,7 +86,7 @@ std::uint64_t sharedIndexTaken = 0;
 bool takeSharedTexture(std::size_t& index)
 {
     if (syncMode)
-        computeFrame(true);
+        computeFrameWatched(true);
     std::lock_guard<std::recursive_mutex> lock(interopMutex);
     // The stored index is reduced each time: a larger one means frames
     // finished since.
@@ -112,7 +112,7 @@ void drawSharedTexturePath(std::size_t index)
 bool prepareImageTexture()
 {
     if (syncMode)
-        computeFrame(false);
+        computeFrameWatched(false);
     const bool newFrame = takeFinishedFrame();
     if (!newFrame && textureState.imageHolds == ImageContent::counts)
         return false;
@@ -126,7 +126,7 @@ bool prepareImageTexture()
 bool preparePaletteEmulation()
 {
     if (syncMode)
-        computeFrame(false);
+        computeFrameWatched(false);
     const bool newFrame = takeFinishedFrame();
     if (!newFrame && !paletteChanged && textureState.imageHolds == ImageContent::colours)
         return false;

@@ -1,8 +1,9 @@
 // Closing the real program while it computes a frame that would take hours
-// (Mandelbrot with 2,000,000,000 iterations, computed by the dispatcher
-// thread): on the CPU the frame is abandoned, on the OpenCL device shut-down
-// stops waiting for the kernel after a fixed time. Either way the process
-// ends with exit code 0 and its shut-down lines soon after the close request.
+// (Mandelbrot with 2,000,000,000 iterations), on the dispatcher thread or,
+// in the benchmark's synchronous mode, for the main thread: on the CPU the
+// frame is abandoned, on the OpenCL device the program stops waiting for the
+// kernel after a fixed time. Either way the process ends with exit code 0
+// and its shut-down lines soon after the close request.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -10,7 +11,9 @@
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "support/child_process.h"
 #include "support/fractal_set_file.h"
@@ -50,13 +53,18 @@ TEST(ShutdownBinary, ClosingDuringAnEndlessFrameEndsWithinThreeSeconds)
     struct Case {
         const char* name;
         const char* device;
+        const char* mode;  // "" for the benchmark's own synchronous mode
         const char* started;  // printed once the frame is about to be computed
         std::chrono::milliseconds settle;
     };
-    // --bench: loads the set; --async keeps the frames on the dispatcher
-    // thread, as in normal use.
-    const Case cases[] = {{"CPU", "--cpu", "OpenGL 2.0 is ", 1500ms},
-                          {"OpenCL device", "--device0", "OpenCL double precison on ", 5000ms}};
+    // --bench: loads the set and runs the benchmark in synchronous mode;
+    // --async keeps the frames on the dispatcher thread, as in normal use.
+    const Case cases[] = {
+        {"CPU, dispatcher", "--cpu", "--async", "OpenGL 2.0 is ", 1500ms},
+        {"OpenCL device, dispatcher", "--device0", "--async", "OpenCL double precison on ", 5000ms},
+        {"CPU, synchronous", "--cpu", "", "OpenGL 2.0 is ", 2000ms},
+        {"OpenCL device, synchronous", "--device0", "", "OpenCL double precison on ", 5000ms},
+    };
     const bool device = hasOpenCLDevice();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,7 +72,11 @@ TEST(ShutdownBinary, ClosingDuringAnEndlessFrameEndsWithinThreeSeconds)
             ADD_FAILURE() << "no OpenCL device (PoCL) to compute on";
             continue;
         }
-        ChildProcess p({testsupport::zentropBinary(), c.device, "--bench:" + set.file.string(), "--async"});
+        std::vector<std::string> args{testsupport::zentropBinary(), c.device,
+                                      "--bench:" + set.file.string()};
+        if (*c.mode)
+            args.push_back(c.mode);
+        ChildProcess p(args);
         ASSERT_TRUE(p.waitForOutput(c.started, 120s)) << p.out() << p.err();
         std::this_thread::sleep_for(c.settle);
 

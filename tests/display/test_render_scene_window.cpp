@@ -343,45 +343,64 @@ TEST_F(RenderSceneWindow, APaletteChangeIsRebuiltAndUploadedInTheSameFrame)
     frame();
 }
 
-TEST_F(RenderSceneWindow, InSynchronousModeTheFrameComputedInTheCallIsShown)
+// A synchronous frame runs on a thread of its own while the main thread
+// waits for it, looking for the window's close request meanwhile.
+TEST_F(RenderSceneWindow, ThreadsASynchronousFrameIsShownInItsCallAndEndsOnACloseRequest)
 {
     queueFinishedFrame(quadrantCounts);
     frame();
     ASSERT_TRUE(showsQuadrants(quadrantCounts));
 
-    // Every point escapes at once: counts of 0, VGA black.
-    auto results = std::make_unique<std::uint16_t[]>(2 * imageSide * imageSide);
-    resultBuffer = std::move(results);
+    resultBuffer = std::make_unique<std::uint16_t[]>(2 * imageSide * imageSide);
     CPUThreads workers(4, &cpuPrecision, imageSide, imageSide, resultBuffer.get());
     cpuThreads = &workers;
-    FractalRecord far;
-    far.xMin = 10;
-    far.xMax = 13;
-    far.yMin = 10;
-    far.yMax = 13;
-    far.maxIters = 16;
-    far.maxSizeSquared = 4;
-    {
-        std::lock_guard<std::mutex> lock(pendingMutex);
-        pendingFractals.assign(1, far);
-    }
-    {
+    const auto request = [](const FractalRecord& record) {
+        {
+            std::lock_guard<std::mutex> lock(pendingMutex);
+            pendingFractals.assign(1, record);
+        }
         std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
         framesOutstanding = 1;
-    }
+    };
     syncMode = true;
     timingLogs = false;
+
+    // Every point escapes at once: counts of 0, VGA black.
+    FractalRecord far;
+    far.xMin = far.yMin = 10;
+    far.xMax = far.yMax = 13;
+    far.maxIters = 16;
+    far.maxSizeSquared = 4;
+    request(far);
     frame();
     const std::uint16_t black[4] = {0, 0, 0, 0};
-    EXPECT_TRUE(showsQuadrants(black));
+    EXPECT_TRUE(showsQuadrants(black)) << "the frame computed in the call is shown";
 
+    // Inside the set, where no point escapes within 2,000,000,000 steps: the
+    // close request that comes meanwhile ends the frame, unshown.
+    FractalRecord endless = far;
+    endless.xMin = endless.yMin = -0.1L;
+    endless.xMax = endless.yMax = 0.1L;
+    endless.maxIters = 2000000000;
+    request(endless);
+    window->sendProtocolMessage("WM_DELETE_WINDOW");
+    frame();
+    EXPECT_TRUE(quitRequested);
+    EXPECT_TRUE(glfwWindowShouldClose(window->window()));
+    EXPECT_TRUE(showsQuadrants(black));
+    {
+        std::lock_guard<std::mutex> lock(framePool.mutex);
+        EXPECT_EQ(framePool.free.size(), framePoolSize) << "the abandoned frame's buffer is back";
+    }
+
+    glfwSetWindowShouldClose(window->window(), GLFW_FALSE);
+    quitRequested = false;
+    stopCompute = false;
     syncMode = false;
     timingLogs = true;
     cpuThreads = nullptr;
-    {
-        std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
-        framesOutstanding = 1;
-    }
+    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+    framesOutstanding = 1;
 }
 
 TEST_F(RenderSceneWindow, TheZoomRectangleIsDrawnOverTheImage)

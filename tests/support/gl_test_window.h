@@ -20,6 +20,11 @@ public:
     // Reads the RGB colour of framebuffer pixel (x, y), y counted from the top.
     void readPixel(int x, int y, unsigned char rgb[3]) const;
 
+    // Sends the window a WM_PROTOCOLS message as a window manager does
+    // (`protocol` "WM_DELETE_WINDOW" asks it to close) and waits until the
+    // display server has delivered it.
+    void sendProtocolMessage(const char* protocol) const;
+
 private:
     GLFWwindow* window_ = nullptr;
     int width_, height_;
