@@ -28,10 +28,11 @@ std::uint16_t evaluatePixel(int type, int precision, const FractalRecord& record
 void computeFrameScalar(int type, int precision, const FractalRecord& record,
                         std::uint64_t width, std::uint64_t height, std::uint16_t* out);
 
-// One tile in working type T (float, double, long double), pixel (x, y) at
-// out[x + y * stride]; rows in order, each from left to right. The x87 control word must
+// One rectangle (a band of the worker pool, or a whole frame) in working
+// type T (float, double, long double), pixel (x, y) at out[x + y * stride];
+// rows in order, each from left to right. The x87 control word must
 // already be set for T (64-bit mantissa for long double). Unknown types
-// write 0. With `abandon` given, the tile stops soon after the flag is set
+// write 0. With `abandon` given, the work stops soon after the flag is set
 // (within a few thousand steps, even inside one pixel) and returns false,
 // its pixels partly written; true when every pixel was computed.
 template <typename T>

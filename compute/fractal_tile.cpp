@@ -1,6 +1,7 @@
-// Tile and pixel loops of the CPU formulas: the type is dispatched once per
-// tile, so each type runs its own tight loop per working type. Rows are
-// written in order, each from left to right.
+// Rectangle and pixel loops of the scalar CPU formulas (a rectangle is a
+// band of the worker pool, or a whole frame): the type is dispatched once
+// per rectangle, so each type runs its own tight loop per working type.
+// Rows are written in order, each from left to right.
 #include "compute/fractal_formulas.h"
 #include "compute/fractal_steps.h"
 
