@@ -264,6 +264,11 @@ void CPUThreads::cpuThread::operator()()
                 logLine("Buffer is NULL");
             if (!pool->TakesPart(index))
                 continue;
+            // Noted before anything can fail, so a failure gives up this
+            // frame and never a later one that starts once the others have
+            // finished it.
+            const Frame woke = pool->CurrentFrame();
+            share = {woke.generation, woke.layout.bands, 0};
             const int code = pool->precision->load();
             if (code < 1 || code > 3) {
                 logLine(precisionRangeMessage);
@@ -297,7 +302,7 @@ void CPUThreads::cpuThread::workUntilNoBandsLeft(Share& share)
     const Frame f = pool->CurrentFrame();
     if (index > f.activeWorkers)
         return;
-    share = {true, f.generation, f.layout.bands, 0};
+    share = {f.generation, f.layout.bands, 0};
     setX87ForPrecision(f.precisionCode);
     const std::int32_t bands = f.layout.bands;
     for (;;) {
@@ -323,16 +328,17 @@ void CPUThreads::cpuThread::workUntilNoBandsLeft(Share& share)
     report(share);
 }
 
-// A worker that failed gives up the frame it works on (or the current one,
-// when it failed before it took one): the bands nobody has taken yet are
-// dropped and counted done with its own, so the caller wakes however many
-// workers are left, and the frame is marked failed first so RunFrame sees
-// it once woken.
+// A worker that failed gives up the frame it works on (or the one it woke
+// for, when it failed before it took a band): the bands nobody has taken yet
+// are dropped and counted done with its own, so the caller wakes however
+// many workers are left, and the frame is marked failed first so RunFrame
+// sees it once woken. When the others have already finished that frame
+// nothing is dropped and the frame stays whole.
 void CPUThreads::cpuThread::giveUpFrame(Share& share)
 {
-    if (!share.holdsFrame) {
+    if (share.generation == 0) {
         const Frame f = pool->CurrentFrame();
-        share = {true, f.generation, f.layout.bands, 0};
+        share = {f.generation, f.layout.bands, 0};
     }
     std::int32_t first;
     share.taken += pool->TakeBands(share.generation, share.bands, true, first);

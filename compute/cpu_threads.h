@@ -79,10 +79,9 @@ public:
         void operator()();
 
     private:
-        // The frame a worker works on since its wake-up and the bands it has
-        // taken of it, reported once.
+        // The frame a worker works on since its wake-up (generation 0: none
+        // noted yet) and the bands it has taken of it, reported once.
         struct Share {
-            bool holdsFrame = false;
             std::uint32_t generation = 0;
             std::int32_t bands = 0;
             std::int64_t taken = 0;

@@ -274,16 +274,22 @@ TEST(CPUThreads, WorkerWokenLateTakesNoBandOfAFrameThatLeavesItOut)
 TEST(CPUThreads, WorkerThatThrowsEndsItsFrameAndLaterFramesAreWhole)
 {
     for (unsigned workers : {1u, 3u}) {
-        std::atomic<bool> armed{true};
+        // The first worker to wake throws; the others wait in their wake-up
+        // until the frame has ended, so the failing worker is the one that
+        // must end it (were they let go, they could finish every band first
+        // and the frame would be whole).
+        std::atomic<bool> armed{true}, frameEnded{false};
         const WakeHook hook([&](int) {
             if (armed.exchange(false))
                 throw std::runtime_error("injected");
+            waitFor([&] { return frameEnded.load(); });
         });
         Pool p(64, 64, workers);
         const FractalRecord r = mandelbrot();
         testing::internal::CaptureStdout();
         const bool whole = p.pool->RunFrame(1, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy,
                                             r.maxIters, r.maxSizeSquared, 0);
+        frameEnded = true;
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_FALSE(whole) << workers << " workers";
         EXPECT_NE(log.find(" threw an exception: std::exception\n"), std::string::npos) << log;
@@ -293,6 +299,42 @@ TEST(CPUThreads, WorkerThatThrowsEndsItsFrameAndLaterFramesAreWhole)
             << workers << " workers";
         EXPECT_EQ(p.pixels(), reference(0, 1, r, 64, 64)) << workers << " workers";
     }
+}
+
+// A worker that fails only after the others have finished the frame it woke
+// for gives up that frame, not the next one: it stalls in its wake-up while
+// workers 1 and 2 finish a frame, then throws once they have taken bands of
+// the next frame, which must still come out whole.
+TEST(CPUThreads, WorkerThatFailsLateLeavesTheNextFrameWhole)
+{
+    // Slow enough bands that many are left when worker 3 throws.
+    const FractalRecord r = mandelbrot(2000);
+    const auto want = reference(0, 1, r, 2048, 128);  // 2 rows a band: 64 bands
+    std::atomic<bool> armed{false}, firstFrameDone{false}, nextFrameBegun{false}, worker3Woke{false};
+    const WakeHook hook([&](int index) {
+        if (!armed)
+            return;
+        if (index != 3) {
+            if (firstFrameDone)
+                nextFrameBegun = true;
+            return;
+        }
+        // Only its first wake-up, and only if that was for the first frame.
+        if (worker3Woke.exchange(true) || firstFrameDone)
+            return;
+        waitFor([&] { return nextFrameBegun.load(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // bands being taken
+        throw std::runtime_error("injected");
+    });
+    Pool p(2048, 128, 3);
+    testing::internal::CaptureStdout();
+    armed = true;
+    p.run(0, 1, r);
+    firstFrameDone = true;
+    EXPECT_TRUE(p.pool->RunFrame(1, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy, r.maxIters,
+                                 r.maxSizeSquared, 0));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(p.pixels(), want);
 }
 
 // Pixels that never escape with a limit of 2e9 steps would hold a frame for
