@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fnmatch.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -420,9 +424,88 @@ TEST(SystemFileDialog, ReadsZenitysAnswerAndReportsAMissingProgram)
     std::filesystem::remove_all(bin);
 }
 
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Runs xdotool, bounded in time; its output, or nullopt when it failed or
+// found nothing.
+std::optional<std::string> xdotool(const std::string& args)
+{
+    FILE* pipe = popen(("timeout 10 xdotool " + args + " 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        return std::nullopt;
+    std::string out;
+    char buffer[256];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    return pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
+}
+
+// The id of the mapped window with this title, or "" when there is none.
+std::string shownWindow(const std::string& title)
+{
+    const auto ids = xdotool("search --onlyvisible --name '^" + title + "$'");
+    return ids ? ids->substr(0, ids->find('\n')) : "";
+}
+
+// Kills every zenity this test program started, so a save waiting for one
+// returns.
+void killOurZenitys()
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;  // "pid (name) state ppid ..."
+        std::getline(in, stat);
+        const auto open = stat.find('(');
+        const auto close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos ||
+            stat.substr(open + 1, close - open - 1) != "zenity")
+            continue;
+        std::istringstream rest(stat.substr(close + 1));
+        char state = 0;
+        pid_t parent = 0;
+        if (rest >> state >> parent && parent == getpid())
+            kill(std::stoi(stat.substr(0, open)), SIGKILL);
+    }
+}
+
+// Waits for the dialog titled `title` to come up and presses Return in it
+// until it closes: nothing tells when a shown dialog starts taking keys, so
+// a Return may come too early to count. Returns what went wrong, or "".
+std::string pressReturnIn(const std::string& title, const std::atomic<bool>& saveReturned)
+{
+    const auto upBy = Clock::now() + 60s;
+    std::string window;
+    while ((window = shownWindow(title)).empty()) {
+        if (saveReturned)
+            return "the save returned without showing \"" + title + "\"";
+        if (Clock::now() > upBy)
+            return "\"" + title + "\" did not come up within 60 s";
+        std::this_thread::sleep_for(100ms);
+    }
+    constexpr int attempts = 6;
+    for (int i = 0; i < attempts; ++i) {
+        if (xdotool("windowfocus --sync " + window))
+            xdotool("key Return");
+        for (const auto closedBy = Clock::now() + 5s; Clock::now() < closedBy;) {
+            if (shownWindow(title) != window)
+                return "";
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    return "\"" + title + "\" stayed open after " + std::to_string(attempts) + " Returns";
+}
+
+}  // namespace
+
 // The real dialog and question on the test display, driven with xdotool:
 // Enter accepts the offered name "noext", whose saved name noext.FRAC is
 // taken; the question comes up and Enter (its default, "No") keeps the file.
+// The save waits for zenity as long as it is open, so the driver closes any
+// dialog left open when a step fails or the save does not return in time.
 TEST_F(FractalFileDialogs, TheRealDialogAsksAboutTheNameWithTheAddedExtension)
 {
     if (!getenv("DISPLAY") ||
@@ -432,27 +515,34 @@ TEST_F(FractalFileDialogs, TheRealDialogAsksAboutTheNameWithTheAddedExtension)
     const auto taken = dir / "noext.FRAC";
     testsupport::writeSetFile(taken, {record("X", 7), record("Y", 8), record("Z", 9)});
     const auto size = std::filesystem::file_size(taken);
+    // The name field completes what it holds once the folder is read, which
+    // can be after the dialog shows: with noext.FRAC alone it would become
+    // "noext.FRAC", a name the dialog asks about itself. A second name with
+    // the same start leaves nothing to complete.
+    std::ofstream(dir / "noext2.frac") << "";
     lastSavePath = dir / "noext";
 
-    // Each window gets Enter once it is up; a window that never comes up
-    // ends the script with 1, and any dialog still open is closed so the
-    // save returns.
-    const std::string script =
-        "press() { w=$(timeout 30 xdotool search --sync --name \"^$1\\$\" | head -1) && sleep 1 && "
-        "xdotool windowfocus --sync \"$w\" key Return; }\n"
-        "press 'Select Fractal File' && press 'Replace file' && exit 0\n"
-        "for n in 'Select Fractal File' 'Replace file'; do "
-        "xdotool search --name \"^$n\\$\" windowkill 2>/dev/null; done\n"
-        "exit 1\n";
-    const auto scriptPath = dir / "drive.sh";
-    std::ofstream(scriptPath) << script;
-    int driven = -1;
-    std::thread driver([&] { driven = std::system(("sh '" + scriptPath.string() + "'").c_str()); });
+    std::atomic<bool> saveReturned{false};
+    std::string problem;
+    std::thread driver([&] {
+        problem = pressReturnIn("Select Fractal File", saveReturned);
+        if (problem.empty())
+            problem = pressReturnIn("Replace file", saveReturned);
+        const auto returnBy = Clock::now() + 30s;
+        while (!saveReturned) {
+            if (problem.empty() && Clock::now() > returnBy)
+                problem = "the save did not return within 30 s of the last dialog closing";
+            if (!problem.empty())
+                killOurZenitys();
+            std::this_thread::sleep_for(100ms);
+        }
+    });
     CoutCapture out;
     const bool saved = saveFractalsDialog();
+    saveReturned = true;
     driver.join();
 
-    EXPECT_EQ(driven, 0) << "the question did not come up";
+    EXPECT_EQ(problem, "");
     EXPECT_FALSE(saved);
     EXPECT_EQ(std::filesystem::file_size(taken), size);
     EXPECT_EQ(lastSavePath, dir / "noext") << "a \"No\" changes nothing";
