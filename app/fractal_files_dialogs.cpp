@@ -46,7 +46,7 @@ void showDialogFailure()
 
 // A set was loaded from or saved to `path`: the title names it and the next
 // dialog starts in its folder.
-void showFileInTitle(const std::filesystem::path& path)
+void adoptSetFile(const std::filesystem::path& path)
 {
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
@@ -88,7 +88,7 @@ bool loadFractalsDialog()
     // A file that did not load leaves the list, and so the title, as it was.
     if (!loadFractals(*chosen))
         return false;
-    showFileInTitle(*chosen);
+    adoptSetFile(*chosen);
     return true;
 }
 
@@ -123,6 +123,6 @@ bool saveFractalsDialog()
     // The title names only a file that holds the set.
     if (!saveFractals(lastSavePath, saveVersionForPath(lastSavePath)))
         return false;
-    showFileInTitle(lastSavePath);
+    adoptSetFile(lastSavePath);
     return true;
 }

@@ -2,8 +2,6 @@
 // mode a left-button drag marks the rectangle of an animated zoom.
 #include <GLFW/glfw3.h>
 
-#include <mutex>
-
 #include "app/input_callbacks.h"
 #include "app/state.h"
 
@@ -81,8 +79,7 @@ void handleCursorMove(PixelPoint at)
     selectionX1 = at.x;
     selectionY1 = at.y;
     // No frame is computed while the rectangle is being drawn.
-    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
-    framesOutstanding = 0;
+    cancelFrameRequests();
 }
 
 void mouseButtonCallback(GLFWwindow* window, int button, int action, int)

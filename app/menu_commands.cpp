@@ -59,10 +59,7 @@ void toggleCycle(int item, CGlutMenu* menu)
 
 void quit()
 {
-    {
-        std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
-        framesOutstanding = 0;
-    }
+    cancelFrameRequests();
     quitRequested = true;
     stopCompute = true;
     abandonCpuFrames();

@@ -102,6 +102,12 @@ void requestOneMoreFrame()
     framesOutstanding += 1;
 }
 
+void cancelFrameRequests()
+{
+    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+    framesOutstanding = 0;
+}
+
 std::string frameTimeText(std::int64_t nanoseconds)
 {
     std::ostringstream text;

@@ -63,6 +63,9 @@ extern int framesOutstanding;                       // framesOutstandingMutex
 // Asks the dispatcher for one more frame: adds one to framesOutstanding
 // under its lock. Any thread (defined with the frame step).
 void requestOneMoreFrame();
+// Drops every frame asked for and not yet computed: sets framesOutstanding
+// to 0 under its lock. Any thread (defined with the frame step).
+void cancelFrameRequests();
 
 // ---- Shared-texture ring -------------------------------------------------
 extern std::uint64_t interopIndex;           // interopMutex
