@@ -2,11 +2,12 @@
 
 namespace {
 
-// Everything but do_work. Every constant is converted to TYPE and every
+// The arithmetic and the formulas before the trigonometric types (the rest
+// follows in formulasTail). Every constant is converted to TYPE and every
 // operation is its own statement or sub-expression, so that the float
 // program rounds each step to float as the CPU does, and FP_CONTRACT OFF
 // keeps the compiler from fusing products into sums.
-const char* const formulasSource = R"CLC(
+const char* const formulasHead = R"CLC(
 #ifdef _USE_DOUBLE_WIN32
 #pragma OPENCL EXTENSION cl_khr_fp64 : enable
 #endif
@@ -91,63 +92,31 @@ int julia(FRACTAL_ARGS)
     return n;
 }
 
-int sinFractal(FRACTAL_ARGS)
+)CLC";
+
+// The sine, cosine, hyperbolic sine and hyperbolic cosine types iterate
+// z := f(z) + p from z = 0 and differ only in f: one text, written out once
+// for each.
+std::string stepFromZeroFractal(const std::string& name, const std::string& step)
 {
-    cuComplex p = pixelPoint(x, y, width, height, xMin, xMax, yMin, yMax);
-    cuComplex z = setComplex((TYPE)0.0, (TYPE)0.0);
-    int n = 0;
-    while (n < maxIters) {
-        z = add(sinCDouble(z), p);
-        if (magnitude2(z) > maxSizeSquared)
-            break;
-        ++n;
-    }
-    return n;
+    return "int " + name + "(FRACTAL_ARGS)\n"
+           "{\n"
+           "    cuComplex p = pixelPoint(x, y, width, height, xMin, xMax, yMin, yMax);\n"
+           "    cuComplex z = setComplex((TYPE)0.0, (TYPE)0.0);\n"
+           "    int n = 0;\n"
+           "    while (n < maxIters) {\n"
+           "        z = add(" + step + "(z), p);\n"
+           "        if (magnitude2(z) > maxSizeSquared)\n"
+           "            break;\n"
+           "        ++n;\n"
+           "    }\n"
+           "    return n;\n"
+           "}\n"
+           "\n";
 }
 
-int cosFractal(FRACTAL_ARGS)
-{
-    cuComplex p = pixelPoint(x, y, width, height, xMin, xMax, yMin, yMax);
-    cuComplex z = setComplex((TYPE)0.0, (TYPE)0.0);
-    int n = 0;
-    while (n < maxIters) {
-        z = add(cosCDouble(z), p);
-        if (magnitude2(z) > maxSizeSquared)
-            break;
-        ++n;
-    }
-    return n;
-}
-
-int sinhFractal(FRACTAL_ARGS)
-{
-    cuComplex p = pixelPoint(x, y, width, height, xMin, xMax, yMin, yMax);
-    cuComplex z = setComplex((TYPE)0.0, (TYPE)0.0);
-    int n = 0;
-    while (n < maxIters) {
-        z = add(sinhCDouble(z), p);
-        if (magnitude2(z) > maxSizeSquared)
-            break;
-        ++n;
-    }
-    return n;
-}
-
-int coshFractal(FRACTAL_ARGS)
-{
-    cuComplex p = pixelPoint(x, y, width, height, xMin, xMax, yMin, yMax);
-    cuComplex z = setComplex((TYPE)0.0, (TYPE)0.0);
-    int n = 0;
-    while (n < maxIters) {
-        z = add(coshCDouble(z), p);
-        if (magnitude2(z) > maxSizeSquared)
-            break;
-        ++n;
-    }
-    return n;
-}
-
-int barnsley1(FRACTAL_ARGS)
+// The formulas after the trigonometric types, and pixelValue.
+const char* const formulasTail = R"CLC(int barnsley1(FRACTAL_ARGS)
 {
     cuComplex z = pixelPoint(x, y, width, height, xMin, xMax, yMin, yMax);
     cuComplex k = setComplex(cx, cy);
@@ -362,5 +331,9 @@ __kernel void do_work(int width, int height, TYPE xMin, TYPE xMax, TYPE yMin, TY
 
 std::string openCLKernelSource(bool image)
 {
-    return std::string(formulasSource) + (image ? imageKernel : bufferKernel);
+    return formulasHead + stepFromZeroFractal("sinFractal", "sinCDouble") +
+           stepFromZeroFractal("cosFractal", "cosCDouble") +
+           stepFromZeroFractal("sinhFractal", "sinhCDouble") +
+           stepFromZeroFractal("coshFractal", "coshCDouble") + formulasTail +
+           (image ? imageKernel : bufferKernel);
 }
