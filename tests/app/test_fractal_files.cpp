@@ -17,6 +17,7 @@
 #include "app/fractal_list.h"
 #include "app/state.h"
 #include "support/child_process.h"
+#include "support/fractal_set_file.h"
 #include "support/fractal_set_state.h"
 #include "toolkit/message_overlay.h"
 
@@ -122,12 +123,6 @@ std::string readFile(const std::filesystem::path& p)
 {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const std::filesystem::path& p, const FileBytes& bytes)
-{
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Resets the list, queue and file names around each test, and gives it an
@@ -422,7 +417,7 @@ TEST_F(FractalFiles, LoadReplacesTheListAndShowsRecordZero)
     v2Record(file, "Deep", 42);
     v2Record(file, "Second", 43);
     file.text("v2");
-    writeFile(dir / "set.frac2", file.b);
+    testsupport::writeFileBytes(dir / "set.frac2", file.b);
 
     std::ostringstream console;
     ASSERT_TRUE(loadFractals(dir / "set.frac2", console));
@@ -448,8 +443,8 @@ TEST_F(FractalFiles, FailedLoadChangesNothing)
 {
     Bytes damaged;
     v1Record(damaged, "A", 1).text("xyz");
-    writeFile(dir / "damaged.frac", damaged.b);
-    writeFile(dir / "empty.frac", {});
+    testsupport::writeFileBytes(dir / "damaged.frac", damaged.b);
+    testsupport::writeFileBytes(dir / "empty.frac", {});
     ASSERT_EQ(mkfifo((dir / "pipe.frac").c_str(), 0600), 0);
 
     // The line scripts look for, then why on a line of its own.

@@ -5,11 +5,10 @@
 
 #include <unistd.h>
 
-#include <fstream>
 #include <thread>
 
-#include "app/fractal_files_format.h"
 #include "support/child_process.h"
+#include "support/fractal_set_file.h"
 
 using namespace std::chrono_literals;
 using testsupport::ChildProcess;
@@ -22,18 +21,11 @@ void closeWindow()
     testsupport::runToEnd({testsupport::xwinHelper(), "close", "Zentrop"}, &out, 10s);
 }
 
+// A quick whole-set view: `xMax` tells the records apart.
 FractalRecord quickRecord(const std::string& name, int id, long double xMax)
 {
-    FractalRecord r;
+    FractalRecord r = testsupport::mandelbrotRecord(name, id, 16);
     r.xMax = xMax;
-    r.xMin = -2;
-    r.yMax = 1.5;
-    r.yMin = -1.5;
-    r.type = 0;
-    r.maxIters = 16;
-    r.maxSizeSquared = 4;
-    r.name = name;
-    r.id = id;
     return r;
 }
 
@@ -53,12 +45,8 @@ TEST(BenchmarkFromFile, RunsTheSetOnceAndReportsTheTotal)
     ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under Xvfb (scripts/test.sh)";
     const auto file = std::filesystem::temp_directory_path() /
                       ("zentrop-bench-" + std::to_string(getpid()) + ".frac2");
-    {
-        const FileBytes bytes = encodeFractalSet(
-            {quickRecord("Bench A", 1, 2), quickRecord("Bench B", 2, 1), quickRecord("Bench C", 3, 0.5)}, 2);
-        std::ofstream out(file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    testsupport::writeSetFile(
+        file, {quickRecord("Bench A", 1, 2), quickRecord("Bench B", 2, 1), quickRecord("Bench C", 3, 0.5)});
 
     ChildProcess p({testsupport::zentropBinary(), "--cpu2", "--bench:" + file.string()});
     const bool reported = p.waitForOutput("Total rendering time ", 120s);

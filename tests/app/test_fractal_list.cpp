@@ -75,6 +75,9 @@ struct RowCase {
     int paletteType;
 };
 
+// The expected rows are written out here on purpose rather than read from
+// the catalogue: compared with itself, a wrong value in the catalogue would
+// pass. Julia's row is covered by the preset test below.
 const RowCase rows[] = {
     {0, "Mandelbrot", -2, 2, -1.5, 1.5, 0, 0, 768, 4, 0},
     {2, "Sine", -8, 8, -4, 4, 0, 0, 256, 128, 0},

@@ -1,5 +1,5 @@
 // Test support: fractal set files in the program's own format, for tests
-// that start the real binary with --bench:.
+// that load them or start the real binary with --bench:.
 #pragma once
 
 #include <filesystem>
@@ -27,12 +27,18 @@ inline FractalRecord mandelbrotRecord(const std::string& name, int id, int maxIt
     return r;
 }
 
-// Writes `records` to `path` as a version 2 set file.
-inline void writeSetFile(const std::filesystem::path& path, const std::vector<FractalRecord>& records)
+// Writes `bytes` to `path`, replacing what was there.
+inline void writeFileBytes(const std::filesystem::path& path, const FileBytes& bytes)
 {
-    const FileBytes bytes = encodeFractalSet(records, 2);
-    std::ofstream out(path, std::ios::binary);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Writes `records` to `path` as a set file of `version` (1 or 2).
+inline void writeSetFile(const std::filesystem::path& path, const std::vector<FractalRecord>& records,
+                         int version = 2)
+{
+    writeFileBytes(path, encodeFractalSet(records, version));
 }
 
 }  // namespace testsupport
