@@ -191,10 +191,10 @@ void setUpDrawing()
 
     statusOverlay = std::make_unique<CMessageOverlay>(0.6f * static_cast<float>(initialWindowWidth),
                                                       0.3f * static_cast<float>(initialWindowHeight),
-                                                      1.0f, &menuBar);
+                                                      1.0f);
     benchmarkOverlay = std::make_unique<CMessageOverlay>(
         0.3f * static_cast<float>(initialWindowWidth), 0.75f * static_cast<float>(initialWindowHeight),
-        30.0f, &menuBar);
+        30.0f);
 
     initPalette(0);
 }

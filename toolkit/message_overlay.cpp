@@ -1,10 +1,8 @@
 #include "toolkit/message_overlay.h"
 
-CMessageOverlay::CMessageOverlay(float x_, float y_, float timeout_, GlutMenu::CGlutMenu* owner_,
-                                 Clock clock)
-    : owner(owner_), timeout(timeout_), x(x_), y(y_), clock_(clock ? clock : steadyNanoseconds)
+CMessageOverlay::CMessageOverlay(float x_, float y_, float timeout_, Clock clock)
+    : timeout(timeout_), x(x_), y(y_), clock_(clock ? clock : steadyNanoseconds)
 {
-    recordFramebufferSize();
 }
 
 void CMessageOverlay::AddMessage(const std::string& text)

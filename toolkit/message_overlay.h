@@ -12,20 +12,14 @@
 
 #include "toolkit/steady_clock.h"
 
-namespace GlutMenu {
-class CGlutMenu;
-}
-
 class CMessageOverlay {
 public:
     // Nanoseconds of a clock that never goes backwards. Tests inject their own.
     using Clock = std::int64_t (*)();
 
     // Origin (x, y) of the first line's baseline in the widget space, lines
-    // dropped once more whole seconds than `timeout` have passed. Records the
-    // framebuffer size of `mainWindow` (0 x 0 while there is none).
-    CMessageOverlay(float x, float y, float timeout, GlutMenu::CGlutMenu* owner = nullptr,
-                    Clock clock = steadyNanoseconds);
+    // dropped once more whole seconds than `timeout` have passed.
+    CMessageOverlay(float x, float y, float timeout, Clock clock = steadyNanoseconds);
 
     CMessageOverlay(const CMessageOverlay&) = delete;
     CMessageOverlay& operator=(const CMessageOverlay&) = delete;
@@ -38,8 +32,8 @@ public:
     std::size_t Expire();
 
     // Main thread, inside a widget pass: draws the three oldest live lines in
-    // the current GL colour, one line step (1.1 x the height of "I") apart,
-    // and records the framebuffer size of `mainWindow`. A line wider than the
+    // the current GL colour, one line step (1.1 x the height of "I") apart.
+    // A line wider than the
     // room between the origin and the window's right edge is wrapped onto
     // the rows below it.
     void Render();
@@ -47,14 +41,10 @@ public:
     // Copy of the live lines, oldest first.
     std::vector<std::string> Messages() const;
 
-    GlutMenu::CGlutMenu* owner;  // the menu bar; not used by the panel itself
-    double timeout;              // seconds
-    float x, y;                  // origin; main thread only
-    float width = 0.0f, height = 0.0f;  // framebuffer size last seen
+    double timeout;  // seconds
+    float x, y;      // origin; main thread only
 
 private:
-    void recordFramebufferSize();
-
     Clock clock_;
     mutable std::recursive_mutex mutex;
     std::vector<std::string> messages;       // guarded by mutex

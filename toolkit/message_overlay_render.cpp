@@ -1,6 +1,5 @@
 // Drawing of the message panels.
 #include <GL/gl.h>
-#include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,22 +7,9 @@
 #include "toolkit/message_overlay.h"
 #include "toolkit/text.h"
 
-void CMessageOverlay::recordFramebufferSize()
-{
-    int w = 0, h = 0;
-    if (mainWindow)
-        glfwGetFramebufferSize(mainWindow, &w, &h);
-    width = static_cast<float>(w);
-    height = static_cast<float>(h);
-}
-
 void CMessageOverlay::Render()
 {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    int w = 0, h = 0;
-    if (mainWindow)
-        glfwGetFramebufferSize(mainWindow, &w, &h);
-
     if (font) {
         const FTBBox box = font->BBox("I");
         const float step = std::fabs(box.Upper().Yf() - box.Lower().Yf()) * 1.1f;
@@ -39,7 +25,4 @@ void CMessageOverlay::Render()
             }
         }
     }
-
-    width = static_cast<float>(w);
-    height = static_cast<float>(h);
 }

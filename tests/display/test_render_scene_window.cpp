@@ -208,8 +208,7 @@ std::int64_t panelClock = 0;
 
 TEST_F(RenderSceneWindow, AChangeToAnythingDrawnIsDrawnOnceAndNothingElseIs)
 {
-    statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 1.0f, nullptr,
-                                                      [] { return panelClock; });
+    statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 1.0f, [] { return panelClock; });
     if (menuBar.labels.empty())
         menuBar.Init(windowSide, windowSide, 0, 0, "Menu Bar", {"File", "Palette"}, true,
                      "CharisSILR.ttf");

@@ -71,7 +71,7 @@ TEST_F(MessageOverlayTest, LinesLiveUntilMoreWholeSecondsThanTheTimeOutHavePasse
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.timeout << " s, age " << c.age);
-        CMessageOverlay panel(0, 0, c.timeout, nullptr, fakeClock);
+        CMessageOverlay panel(0, 0, c.timeout, fakeClock);
         fakeNow = 1000 * second;
         panel.AddMessage("line");
         fakeNow += c.age;
@@ -82,7 +82,7 @@ TEST_F(MessageOverlayTest, LinesLiveUntilMoreWholeSecondsThanTheTimeOutHavePasse
 
 TEST_F(MessageOverlayTest, ExpiryDropsOnlyTheOldLinesAndKeepsTheOrder)
 {
-    CMessageOverlay panel(0, 0, 1.0f, nullptr, fakeClock);
+    CMessageOverlay panel(0, 0, 1.0f, fakeClock);
     panel.AddMessage("a");
     fakeNow += second;
     panel.AddMessage("");  // an empty line is a line like any other
@@ -101,7 +101,7 @@ TEST_F(MessageOverlayTest, PostMessageGoesToTheStatusPanelOnceItExists)
     statusOverlay.reset();
     postMessage("dropped");  // before start-up built the panel: no trace, no crash
 
-    statusOverlay = std::make_unique<CMessageOverlay>(0, 0, 1.0f, nullptr, fakeClock);
+    statusOverlay = std::make_unique<CMessageOverlay>(0, 0, 1.0f, fakeClock);
     postMessage("Compiling Kernels ");
     postMessage("");
     EXPECT_EQ(statusOverlay->Messages(), (std::vector<std::string>{"Compiling Kernels ", ""}));
@@ -114,16 +114,11 @@ TEST_F(MessageOverlayTest, DrawsTheThreeOldestLinesAndLaterOnesMoveUp)
         GTEST_SKIP() << "no GL window or font";
 
     const float x = 300.0f, y = 200.0f;
-    CMessageOverlay panel(x, y, 1.0f, nullptr, fakeClock);
-    EXPECT_EQ(panel.width, static_cast<float>(windowWidth));
-    EXPECT_EQ(panel.height, static_cast<float>(windowHeight));
+    CMessageOverlay panel(x, y, 1.0f, fakeClock);
 
-    // An empty panel draws nothing but still records the framebuffer size.
-    panel.width = panel.height = 0;
+    // An empty panel draws nothing.
     renderPanel(panel);
     EXPECT_TRUE(litPixels().empty());
-    EXPECT_EQ(panel.width, static_cast<float>(windowWidth));
-    EXPECT_EQ(panel.height, static_cast<float>(windowHeight));
 
     // Five lines within one second: short ones first, long ones last, so a
     // row's width tells which line it shows.
@@ -172,7 +167,7 @@ TEST_F(MessageOverlayTest, ALineWiderThanTheRoomLeftGoesOnInTheRowsBelow)
 
     // The status panel's origin: 0.6 of the width, 0.3 of the height.
     const float x = 0.6f * windowWidth, y = 0.3f * windowHeight;
-    CMessageOverlay panel(x, y, 1.0f, nullptr, fakeClock);
+    CMessageOverlay panel(x, y, 1.0f, fakeClock);
     const std::string reason = "Fractal information: \"Minimum X\" is not a number: \"abc\"";
     panel.AddMessage(reason);
     panel.AddMessage("II");
@@ -199,11 +194,9 @@ TEST_F(MessageOverlayTest, DrawingWithoutAFontOrWindowIsHarmless)
     GLFWwindow* savedWindow = mainWindow;
     std::unique_ptr<FTPixmapFont> savedFont = std::move(font);
     mainWindow = nullptr;
-    CMessageOverlay panel(10, 10, 1.0f, nullptr, fakeClock);
+    CMessageOverlay panel(10, 10, 1.0f, fakeClock);
     panel.AddMessage("no font yet");
     panel.Render();
-    EXPECT_EQ(panel.width, 0.0f);
-    EXPECT_EQ(panel.height, 0.0f);
     EXPECT_EQ(panel.Messages().size(), 1u);
     mainWindow = savedWindow;
     font = std::move(savedFont);
@@ -216,7 +209,7 @@ TEST(MessageOverlayThreads, PostingWhileTheMainThreadExpiresAndDraws)
 {
     const bool drawing = prepareWidgetSpace();
     fakeNow = 0;
-    statusOverlay = std::make_unique<CMessageOverlay>(100, 100, 1.0f, nullptr, fakeClock);
+    statusOverlay = std::make_unique<CMessageOverlay>(100, 100, 1.0f, fakeClock);
     CMessageOverlay& panel = *statusOverlay;
 
     constexpr int threadCount = 4;
