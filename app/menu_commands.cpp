@@ -126,13 +126,12 @@ void mainMenuCallback(int& item, CGlutMenu* menu, void*)
 {
     const int paletteBefore = paletteType;
     const std::string label = menu ? menu->GetItemText(item) : std::string();
-    recomputeRequested = false;
+    bool recomputeRequested = false;
 
     const auto& table = commands();
     if (auto found = table.find(label); found != table.end()) {
         found->second.action(item, menu);
-        if (found->second.requestsFrame)
-            recomputeRequested = true;
+        recomputeRequested = found->second.requestsFrame;
     }
 
     updatePaletteMenuTicks(paletteMenu());
@@ -164,9 +163,9 @@ void startBenchmark()
         interopAllowed = true;
         savedCLDeviceIndex = clDeviceIndex;
         useGL2 = textureState.shadersAvailable;
-        savedInteropInUse = interopInUse;
+        const bool sharingBefore = interopInUse;
         const bool sharing = interopAvailable();
-        setInteropInUse(sharing, sharing != savedInteropInUse);
+        setInteropInUse(sharing, sharing != sharingBefore);
         // The Devices menu shows the state the benchmark computes in.
         setDevicesMenuTick(labelUseShaders, useGL2);
         setDevicesMenuTick(labelUseInterop, interopInUse);

@@ -200,7 +200,6 @@ long double selection[4] = {0, 0, 0, 0};
 bool zoomMode = false;
 int selectionX0 = 0, selectionY0 = 0, selectionX1 = 0, selectionY1 = 0;
 bool selectionVisible = false;
-bool recomputeRequested = false;
 bool dragging = false;
 bool trackCursor = false;
 int dragStartX = 0, dragStartY = 0;
@@ -211,7 +210,6 @@ double lastCursorX = 0.0, lastCursorY = 0.0;
 
 std::int64_t savedCLDeviceIndex = -1;
 bool savedInteropAllowed = true;
-bool savedInteropInUse = false;
 
 std::atomic<bool> stopCompute{false};
 std::atomic<bool> quitRequested{false};

@@ -55,7 +55,6 @@ extern int savedFractalIndex;
 extern bool benchmarkBegun;
 extern long double selection[4];    // yMin, yMax, xMin, xMax
 extern bool zoomMode;
-extern bool recomputeRequested;
 // Private to the input callbacks (app/input_callbacks.h).
 extern bool dragging;               // left button pressed in zoom mode, not yet released
 extern bool trackCursor;            // cursor moves the rectangle's second corner
@@ -65,10 +64,10 @@ extern int scrollAccumulator;       // wheel steps since the last step through t
 extern bool cursorSeen;             // a cursor event has arrived on the main window
 extern double lastCursorX, lastCursorY;  // its position, in event order
 
-// Saved at a benchmark's start from the menu, compared at its end.
+// Saved at a benchmark's start from the menu: its end compares the device
+// and gives the sharing allowance back.
 extern std::int64_t savedCLDeviceIndex;
 extern bool savedInteropAllowed;
-extern bool savedInteropInUse;
 
 // ---- The windows and file names (main thread) ---------------------------
 extern int initialWindowWidth, initialWindowHeight;

@@ -52,12 +52,10 @@ inline void resetProgramState()
     zoomRunning = false;
     zoomFramesLeft = 1;
     zoomMode = false;
-    recomputeRequested = false;
     quitRequested = false;
     stopCompute = false;
     savedCLDeviceIndex = -1;
     savedInteropAllowed = true;
-    savedInteropInUse = false;
     mainWindow = nullptr;
     initialWindowWidth = 1024;
     initialWindowHeight = 768;

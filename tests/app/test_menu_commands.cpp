@@ -323,7 +323,6 @@ TEST_F(MenuCommands, BenchmarkOnADeviceTurnsSharingOnAndItsEndRestoresTheAllowan
     EXPECT_FALSE(savedInteropAllowed);
     EXPECT_EQ(savedCLDeviceIndex, 0);
     EXPECT_TRUE(useGL2);  // the shaders exist
-    EXPECT_FALSE(savedInteropInUse);
     EXPECT_TRUE(interopInUse);
     EXPECT_TRUE(kernelRebuildRequested);  // sharing changed
     EXPECT_TRUE(ticked(devicesMenu(), "Use OpenGL fragment shaders"));

@@ -392,7 +392,6 @@ TEST_F(Stepper, ADeviceBenchmarkEndRestoresSharingAndRebuildsWhenTheKernelsDiffe
         interopInUse = true;
         savedInteropAllowed = c.savedAllowed;
         savedCLDeviceIndex = c.savedDevice;
-        savedInteropInUse = c.wantInterop;
         kernelsReady = true;
         kernelRebuildRequested = false;
         benchmarkMode = true;
@@ -413,7 +412,6 @@ TEST_F(Stepper, ADeviceBenchmarkEndRestoresSharingAndRebuildsWhenTheKernelsDiffe
     clDeviceIndex = -1;
     savedCLDeviceIndex = -1;
     savedInteropAllowed = true;
-    savedInteropInUse = false;
     interopAllowed = true;
     interopInUse = false;
 }
