@@ -10,6 +10,10 @@
 
 namespace {
 
+// The wheel moves through the list only once more than this many steps in
+// one direction are summed: the fifth step moves, the first four do not.
+constexpr int wheelStepsBeforeAMove = 4;
+
 // Makes the first or the last record current and applies and queues it.
 // An empty list has neither, so nothing happens.
 void stepToEnd(bool last)
@@ -56,9 +60,9 @@ void scrollCallback(GLFWwindow* window, double xOffset, double yOffset)
     // A horizontal wheel counts when the event has no vertical part.
     scrollAccumulator += wheelSteps(yOffset == 0.0 ? xOffset : yOffset);
     // Wheel up (positive) goes back through the list.
-    if (scrollAccumulator > 4)
+    if (scrollAccumulator > wheelStepsBeforeAMove)
         stepFractal(-1, true);
-    else if (scrollAccumulator < -4)
+    else if (scrollAccumulator < -wheelStepsBeforeAMove)
         stepFractal(+1, true);
     else
         return;

@@ -195,7 +195,7 @@ bool CPUThreads::RunFrame(int precisionCode, long double xMin, long double xMax,
 
     const BandLayout layout = makeBandLayout(width, height);
     if (layout.count() == 0) {
-        clearX87Precision();
+        setX87SinglePrecision();
         return true;
     }
 
@@ -229,7 +229,7 @@ bool CPUThreads::RunFrame(int precisionCode, long double xMin, long double xMax,
     }
     tracker.StartFrame();
     tracker.doneSemaphore.acquire();
-    clearX87Precision();
+    setX87SinglePrecision();
     return !abandoned && failedGeneration != generation;
 }
 

@@ -30,7 +30,7 @@ void setX87ForPrecision(int code)
     setMode(code == 3 ? platform::X87Precision::Extended64 : platform::X87Precision::Single24);
 }
 
-void clearX87Precision()
+void setX87SinglePrecision()
 {
     setMode(platform::X87Precision::Single24);
 }

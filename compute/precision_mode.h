@@ -9,7 +9,7 @@ void checkPrecisionCode(int code);
 // Writes the control word only when it differs.
 void setX87ForPrecision(int code);
 
-// 24-bit mantissa and rounding to nearest, the state a frame leaves behind.
-void clearX87Precision();
+// A 24-bit mantissa and rounding to nearest: the state a frame leaves behind.
+void setX87SinglePrecision();
 
 extern const char* const precisionRangeMessage;

@@ -5,6 +5,7 @@
 
 #include "compute/compute_state.h"
 #include "display/display_state.h"
+#include "display/palette_entry.h"
 #include "display/shaders.h"
 #include "display/texture_state.h"
 
@@ -96,7 +97,7 @@ void emulatePalette(const std::uint16_t* image, const std::uint16_t* palette,
                     std::uint16_t* staging, std::size_t pixels)
 {
     for (std::size_t i = 0; i < pixels; ++i) {
-        const std::uint16_t* entry = palette + 3 * (image[i] & 0x3ff);
+        const std::uint16_t* entry = palette + 3 * (image[i] & lastPaletteEntry);
         std::uint16_t* out = staging + 4 * i;
         out[0] = entry[0];
         out[1] = entry[1];

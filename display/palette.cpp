@@ -41,7 +41,7 @@ void buildVga()
         setPaletteEntry(table, 760 + k, {fall, 0, 0});
     }
     // Entries 1016-1022 are never written; the last one is made black.
-    setPaletteEntry(table, 1023, {});
+    setPaletteEntry(table, lastPaletteEntry, {});
     builtPalette = vgaPaletteTable;
 }
 
@@ -67,7 +67,7 @@ void buildRandom(std::uint32_t randomValue)
 {
     std::uint16_t* table = paletteBuild.get();
     builtPalette = table;
-    setPaletteEntry(table, 1023, {});
+    setPaletteEntry(table, lastPaletteEntry, {});
     // The seed is taken modulo 2^31 - 1, and 0 becomes 1.
     std::minstd_rand0 generator(randomValue);
     for (int g = 0; g < 63; ++g) {

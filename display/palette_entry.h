@@ -13,6 +13,10 @@ struct PaletteEntry {
 // values, so that it uploads to OpenGL as one row of GL_RGB / unsigned short.
 constexpr int paletteEntryCount = 1024;
 constexpr int paletteValueCount = 3 * paletteEntryCount;
+// The last entry's index, also the mask that takes a count modulo the entry
+// count (a power of two).
+constexpr int lastPaletteEntry = paletteEntryCount - 1;
+static_assert((paletteEntryCount & lastPaletteEntry) == 0);
 constexpr std::size_t paletteByteCount = paletteValueCount * sizeof(std::uint16_t);  // 6144
 
 inline PaletteEntry paletteEntryAt(const std::uint16_t* table, int index)

@@ -426,8 +426,9 @@ TEST(CPUThreads, ZeroHardwareThreadsStillStartsOneWorker)
     EXPECT_EQ(p.pixels(), reference(0, 2, mandelbrot(), 32, 32));
 }
 
-// Sizes the 256 x 256 grid does not divide: every pixel is still computed
-// and nothing outside the image is written.
+// Sizes whose rows the bands do not divide evenly (the last band is
+// clipped): every pixel is still computed and nothing outside the image is
+// written.
 TEST(CPUThreads, UnevenSizesStayInsideTheImage)
 {
     const std::pair<std::uint64_t, std::uint64_t> sizes[] = {{300, 70}, {7, 5}, {520, 3}};
