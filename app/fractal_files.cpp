@@ -76,6 +76,13 @@ bool writeFailed(std::ostream& console, const std::string& why)
     return false;
 }
 
+// A line for the console and the message panel.
+void tell(std::ostream& console, const std::string& line)
+{
+    console << line << std::endl;
+    postMessage(line);
+}
+
 // Every floating-point field stays finite when rounded to double.
 bool fitsVersion1(const FractalRecord& r)
 {
@@ -133,6 +140,7 @@ bool saveFractals(const std::filesystem::path& path, int version, std::ostream& 
 {
     FileBytes bytes;
     std::size_t count = 0;
+    std::size_t rounded = 0;
     {
         std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
         for (std::size_t i = 0; i < fractalList.size(); ++i) {
@@ -146,6 +154,7 @@ bool saveFractals(const std::filesystem::path& path, int version, std::ostream& 
         }
         bytes = encodeFractalSet(fractalList, version);
         count = fractalList.size();
+        rounded = version == 2 ? 0 : recordsRoundedByVersion1(fractalList);
     }
 
     const platform::FileWriteResult written = platform::writeWholeFile(path, bytes.data(), bytes.size());
@@ -153,10 +162,14 @@ bool saveFractals(const std::filesystem::path& path, int version, std::ostream& 
         return writeFailed(console, written.error);
     for (std::size_t i = 0; i < count; ++i)
         console << "Saved fractal " << i << std::endl;
-    if (written.inPlace) {
-        const std::string note = "Saved directly into the file: " + written.inPlaceReason;
-        console << note << std::endl;
-        postMessage(note);
-    }
+    if (written.inPlace)
+        tell(console, "Saved directly into the file: " + written.inPlaceReason);
+    // Saving goes on (most zooms are made in extended precision), but the
+    // loss is not silent.
+    if (rounded > 0)
+        tell(console, platform::pathToUtf8(path) + ": " + std::to_string(rounded) + " of " +
+                          std::to_string(count) + (count == 1 ? " fractal" : " fractals") +
+                          " lost precision (rounded to double in a version 1 file); a .frac2 name "
+                          "keeps it");
     return true;
 }

@@ -66,6 +66,12 @@ private:
     std::size_t pos_ = 0;
 };
 
+// Letters of file names and trailers compare without regard to case.
+int asciiLower(int c)
+{
+    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
 DecodedFractalSet failed(std::string why)
 {
     DecodedFractalSet set;
@@ -157,9 +163,8 @@ int detectedVersion(const FileBytes& bytes)
 {
     if (bytes.size() < 2)
         return 1;
-    const auto lower = [](std::uint8_t c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
     const std::size_t n = bytes.size();
-    return lower(bytes[n - 2]) == 'v' && bytes[n - 1] == '2' ? 2 : 1;
+    return asciiLower(bytes[n - 2]) == 'v' && bytes[n - 1] == '2' ? 2 : 1;
 }
 
 DecodedFractalSet decodeFractalSet(const FileBytes& bytes)
@@ -209,7 +214,22 @@ int saveVersionForPath(const std::filesystem::path& path)
 {
     const std::string& s = path.native();
     const std::string suffix = ".frac2";
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0
-               ? 2
-               : 1;
+    if (s.size() < suffix.size())
+        return 1;
+    for (std::size_t i = 0; i < suffix.size(); ++i)
+        if (asciiLower(static_cast<unsigned char>(s[s.size() - suffix.size() + i])) != suffix[i])
+            return 1;
+    return 2;
+}
+
+std::size_t recordsRoundedByVersion1(const std::vector<FractalRecord>& records)
+{
+    std::size_t rounded = 0;
+    for (const FractalRecord& r : records)
+        for (long double v : {r.xMax, r.xMin, r.yMax, r.yMin, r.cx, r.cy, r.maxSizeSquared})
+            if (static_cast<long double>(static_cast<double>(v)) != v) {
+                ++rounded;
+                break;
+            }
+    return rounded;
 }

@@ -42,6 +42,10 @@ DecodedFractalSet decodeFractalSet(const FileBytes& bytes);
 // 1). Version 1 rounds each long double to the nearest double.
 FileBytes encodeFractalSet(const std::vector<FractalRecord>& records, int version);
 
-// The version a save dialog's path asks for: 2 when it ends in ".frac2"
-// (case-sensitive), else 1.
+// The version a save dialog's path asks for: 2 when it ends in ".frac2" in
+// any letter case, else 1.
 int saveVersionForPath(const std::filesystem::path& path);
+
+// How many records would have a floating-point value changed by the rounding
+// to double of a version 1 file.
+std::size_t recordsRoundedByVersion1(const std::vector<FractalRecord>& records);

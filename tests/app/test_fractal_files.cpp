@@ -356,12 +356,19 @@ TEST(FractalFileFormat, EveryTruncationIsRejectedOrEndsOnARecord)
     }
 }
 
-TEST(FractalFileFormat, SaveVersionFollowsTheExtension)
+TEST(FractalFileFormat, SaveVersionFollowsTheExtensionInAnyCase)
 {
-    EXPECT_EQ(saveVersionForPath("/a/set.frac2"), 2);
-    EXPECT_EQ(saveVersionForPath("/a/set.FRAC2"), 1);
-    EXPECT_EQ(saveVersionForPath("/a/set.frac"), 1);
-    EXPECT_EQ(saveVersionForPath("frac2"), 1);
+    struct Case {
+        const char* typed;
+        int version;
+    };
+    const Case cases[] = {
+        {"/a/set.frac2", 2}, {"/a/set.FRAC2", 2}, {"/a/set.Frac2", 2}, {"/a/set.frac", 1},
+        {"/a/set.FRAC", 1},  {"/a/set", 1},  // the dialog adds ".FRAC"
+        {"frac2", 1},        {"/a/set.frac2.bak", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(saveVersionForPath(withDefaultFracExtension(c.typed)), c.version) << c.typed;
     EXPECT_EQ(withDefaultFracExtension("Fractal1"), "Fractal1.FRAC");
     EXPECT_EQ(withDefaultFracExtension("/a/b/deep"), "/a/b/deep.FRAC");
     EXPECT_EQ(withDefaultFracExtension("/a/b/deep.frac2"), "/a/b/deep.frac2");
@@ -377,7 +384,11 @@ TEST_F(FractalFiles, RoundTripsBothVersions)
         const auto path = dir / (version == 2 ? "set.frac2" : "set.frac");
         std::ostringstream saved;
         ASSERT_TRUE(saveFractals(path, version, saved));
-        EXPECT_EQ(saved.str(), "Saved fractal 0\nSaved fractal 1\nSaved fractal 2\n");
+        EXPECT_EQ(saved.str(), "Saved fractal 0\nSaved fractal 1\nSaved fractal 2\n" +
+                                   (version == 1 ? path.string() +
+                                                       ": 3 of 3 fractals lost precision (rounded to double "
+                                                       "in a version 1 file); a .frac2 name keeps it\n"
+                                                 : ""));
         const std::string bytes = readFile(path);
         EXPECT_EQ(bytes.substr(bytes.size() - 2) == "v2", version == 2);
 
@@ -407,6 +418,49 @@ TEST_F(FractalFiles, RoundTripsBothVersions)
         // Version 1 really rounds: the value 1 + 2^-63 comes back as 1.
         EXPECT_EQ(fractalList[0].xMax == 1.0L, version == 1);
         pendingFractals.clear();
+    }
+}
+
+// A version 1 save that rounds says how many records lost precision, on the
+// console and the panel; one that rounds nothing, or version 2, says nothing
+// more.
+TEST_F(FractalFiles, RoundingToVersion1IsReported)
+{
+    FractalRecord exact = sampleRecord("Exact", 1);
+    for (long double* v : {&exact.xMax, &exact.xMin, &exact.yMax, &exact.yMin, &exact.cx, &exact.cy})
+        *v = static_cast<double>(*v);
+    FractalRecord deepCx = exact;
+    deepCx.cx = 0.1L;  // one field that double cannot hold
+    FractalRecord tiny = exact;
+    tiny.yMax = 1e-4000L;  // rounds to 0
+    struct Case {
+        std::string name;
+        std::vector<FractalRecord> records;
+        int version;
+        std::string notice;  // empty: none
+    };
+    const Case cases[] = {
+        {"fits.frac", {exact, exact}, 1, ""},
+        {"one.frac", {exact, deepCx, exact}, 1, "1 of 3 fractals"},
+        {"two.FRAC", {deepCx, tiny}, 1, "2 of 2 fractals"},
+        {"single.frac", {deepCx}, 1, "1 of 1 fractal"},
+        {"kept.frac2", {deepCx, tiny}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fractalList = c.records;
+        const auto path = dir / c.name;
+        std::ostringstream console;
+        ASSERT_TRUE(saveFractals(path, c.version, console));
+        std::string want;
+        for (std::size_t i = 0; i < c.records.size(); ++i)
+            want += "Saved fractal " + std::to_string(i) + "\n";
+        const std::string notice = path.string() + ": " + c.notice +
+                                   " lost precision (rounded to double in a version 1 file); a .frac2 "
+                                   "name keeps it";
+        EXPECT_EQ(console.str(), want + (c.notice.empty() ? "" : notice + "\n"));
+        EXPECT_EQ(shown(), c.notice.empty() ? std::vector<std::string>{}
+                                            : std::vector<std::string>{notice});
     }
 }
 
@@ -541,6 +595,7 @@ TEST_F(FractalFiles, AFolderTheUserMayNotWriteIsSavedInPlaceAndNeverLost)
     fractalList = {sampleRecord("Old one", 1)};
     std::ostringstream ignored;
     ASSERT_TRUE(saveFractals(path, 1, ignored));
+    shown();
     const std::string old = readFile(path);
     ASSERT_EQ(old.size(), 84u);
     if (geteuid() == 0) {
@@ -573,9 +628,10 @@ TEST_F(FractalFiles, AFolderTheUserMayNotWriteIsSavedInPlaceAndNeverLost)
         if (!saveFractals(path, 1, console))
             return 11;
         const auto out = testsupport::lines(console.str());
-        if (out.size() != 121 || out[119] != "Saved fractal 119" || out[120] != note)
+        if (out.size() != 122 || out[119] != "Saved fractal 119" || out[120] != note)
             return 12;
-        return shown() == std::vector<std::string>{note} ? 0 : 13;
+        const std::vector<std::string> panel = shown();
+        return panel.size() == 2 && panel[0] == note && panel[1] == out[121] ? 0 : 13;
     });
     EXPECT_EQ(saved, 0);
     EXPECT_EQ(readFile(path).size(), 120u * (76u + 10u));
