@@ -23,6 +23,9 @@
 
 namespace platform {
 
+// How a failed write's error ends when the old file was never touched.
+inline constexpr const char* oldFileUnchanged = "; nothing was saved, the old file is unchanged";
+
 // Writes `data` into `target` (links already followed); `result` carries
 // what is known so far (the reason for writing in place).
 FileWriteResult writeInPlace(const std::filesystem::path& target, const void* data, std::size_t size,

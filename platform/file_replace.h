@@ -6,7 +6,9 @@
 // - The file keeps its permission bits and owner; a new file gets 0666 less
 //   the umask. A file that is not a plain file (a device, a pipe) is refused.
 // - The temporary file, "<target>.XXXXXX.part" with an unpredictable middle,
-//   is created exclusively and never through a link.
+//   is created exclusively and never through a link; for a long target name
+//   the target's part is shortened so the name stays within the file
+//   system's limit.
 // - When no temporary file can be made beside the target (a folder the user
 //   may not write to), when the new file could not get the old one's owner,
 //   or when the target has more than one name (hard links, which would all
@@ -14,7 +16,10 @@
 //   so. A failed in-place write leaves the old content whole where it can
 //   (platform/file_in_place.h), and the error says whether it did.
 // - A write beyond the file-size limit fails like any other write error
-//   (SIGXFSZ is ignored from the first call on).
+//   (SIGXFSZ is ignored from the first call on). A failed write through the
+//   temporary file leaves the old file untouched, and its error ends in
+//   "; nothing was saved" (and ", the old file is unchanged" when there is
+//   one).
 #pragma once
 #include <cstddef>
 #include <filesystem>
@@ -34,9 +39,11 @@ struct FileWriteResult {
 FileWriteResult writeWholeFile(const std::filesystem::path& path, const void* data,
                                std::size_t size);
 
-// The temporary file's name for `target` with the given middle part.
+// The temporary file's name for `target` with the given middle part, at
+// most `nameLimit` bytes long (its folder part aside). The target's name is
+// cut, never inside a UTF-8 character, to make room.
 std::filesystem::path temporaryFileName(const std::filesystem::path& target,
-                                        const std::string& middle);
+                                        const std::string& middle, std::size_t nameLimit = 255);
 
 // Test seam: when set, supplies the middle parts of temporary names instead
 // of the random source.

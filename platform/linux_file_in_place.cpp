@@ -15,7 +15,7 @@ namespace platform {
 
 namespace {
 
-const char* const unchanged = "; nothing was saved, the old file is unchanged";
+const char* const unchanged = oldFileUnchanged;
 const char* const putBack = "; nothing was saved, the old file was put back as it was";
 const char* const damaged = "; the old file could not be put back and is damaged";
 

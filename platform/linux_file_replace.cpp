@@ -77,12 +77,21 @@ std::string randomMiddle()
     return out;
 }
 
+// The longest file name the folder of `target` takes.
+std::size_t nameLimitBeside(const std::filesystem::path& target)
+{
+    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
 // Opens a new temporary file beside `target`; -1 with errno set when none
 // can be made.
 int createTemporary(const std::filesystem::path& target, std::filesystem::path& temporary)
 {
+    const std::size_t nameLimit = nameLimitBeside(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = temporaryFileName(target, randomMiddle());
+        temporary = temporaryFileName(target, randomMiddle(), nameLimit);
         const int fd =
             ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST)
@@ -94,11 +103,19 @@ int createTemporary(const std::filesystem::path& target, std::filesystem::path& 
 
 }  // namespace
 
-std::filesystem::path temporaryFileName(const std::filesystem::path& target, const std::string& middle)
+std::filesystem::path temporaryFileName(const std::filesystem::path& target, const std::string& middle,
+                                        std::size_t nameLimit)
 {
-    std::filesystem::path name = target;
-    name += "." + middle + ".part";
-    return name;
+    const std::string ending = "." + middle + ".part";
+    std::string name = target.filename().native();
+    if (name.size() + ending.size() > nameLimit) {
+        std::size_t keep = nameLimit > ending.size() ? nameLimit - ending.size() : 0;
+        // Back off over UTF-8 continuation bytes to a character's start.
+        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+            --keep;
+        name.resize(keep);
+    }
+    return target.parent_path() / (name + ending);
 }
 
 FileWriteResult writeWholeFile(const std::filesystem::path& path, const void* data, std::size_t size)
@@ -173,12 +190,10 @@ FileWriteResult writeWholeFile(const std::filesystem::path& path, const void* da
     if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
         error = errno;
         ok = false;
-        result.error = describeFileError(target, error);
-    } else if (!ok) {
-        result.error = describeFileError(target, error);
     }
     if (!ok) {
         ::unlink(temporary.c_str());
+        result.error = describeFileError(target, error) + (exists ? oldFileUnchanged : "; nothing was saved");
         return result;
     }
     result.ok = true;

@@ -156,6 +156,40 @@ TEST_F(FileReplace, TemporaryFilesAreExclusiveAndNamedAfterTheTarget)
     EXPECT_FALSE(fs::exists(platform::temporaryFileName(set, "BBBBBB")));
 }
 
+// Long names still get a temporary file (within the 255-byte name limit),
+// so only a folder that refuses new files sends a save in place.
+TEST_F(FileReplace, LongNamesKeepTheTemporaryWithinTheNameLimit)
+{
+    const std::string e = "\xC3\xA9";  // two bytes
+    struct Case {
+        std::string name;
+        std::size_t tempLength;  // bytes of the temporary name
+    };
+    const Case cases[] = {
+        {std::string(200, 'a') + ".frac", 205 + 12},
+        {std::string(237, 'a') + ".frac2", 255},  // exactly at the limit
+        {std::string(240, 'a') + ".frac", 255},   // 245 characters
+        {std::string(250, 'a') + ".frac", 255},   // 255, the longest name
+        {std::string(242, 'a') + e + ".frac", 254},  // the cut never splits a character
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.name.size()) + " bytes");
+        const fs::path target = dir / c.name;
+        const fs::path temporary = platform::temporaryFileName(target, "Ab12Cd");
+        EXPECT_EQ(temporary.parent_path(), dir);
+        EXPECT_EQ(temporary.filename().native().size(), c.tempLength);
+        EXPECT_EQ(temporary.filename().native().substr(c.tempLength - 12), ".Ab12Cd.part");
+
+        writeFile(target, "old");
+        const platform::FileWriteResult r = write(target, "new");
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_FALSE(r.inPlace) << r.inPlaceReason;
+        EXPECT_EQ(readFile(target), "new");
+        EXPECT_EQ(leftovers(), 0);
+        fs::remove(target);
+    }
+}
+
 TEST_F(FileReplace, AFolderTheUserMayNotWriteIsWrittenInPlace)
 {
     // As root every permission is granted, so the child takes another user.
@@ -213,11 +247,16 @@ TEST_F(FileReplace, AWriteBeyondTheFileSizeLimitFailsAndKeepsTheOldFile)
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return 10;
         // Twice: the second write beyond the limit used to end the process.
+        // The error says the old file survived; a new file has none.
         for (int i = 0; i < 2; ++i) {
             const platform::FileWriteResult r = write(set, big);
-            if (r.ok || r.error.find("File too large") == std::string::npos)
+            if (r.ok || r.inPlace ||
+                r.error != set.string() + ": File too large; nothing was saved, the old file is unchanged")
                 return 11 + i;
         }
+        const platform::FileWriteResult fresh = write(dir / "new.frac", big);
+        if (fresh.ok || fresh.error != (dir / "new.frac").string() + ": File too large; nothing was saved")
+            return 13;
         return 0;
     });
     EXPECT_EQ(code, 0) << "a negative code is the signal that ended the child";
