@@ -42,11 +42,13 @@ bool saveFractals(const std::filesystem::path& path, int version, std::ostream& 
 // set was loaded (false also when the dialog was cancelled).
 bool loadFractalsDialog();
 
-// "Save to disk": asks for a file name, pre-filled with the name of
-// lastSavePath, and saves the list (".frac2" saves version 2, anything else
-// version 1; a name without extension gets ".FRAC"). The chosen path becomes
-// lastSavePath; on success also currentFileName, and the title shows it.
-// Returns whether the set was saved.
+// "Save to disk": asks for a file name, pre-filled with lastSavePath (a bare
+// name in fileDialogFolder), and saves the list (".frac2" in any letter case
+// saves version 2, anything else version 1; a name without extension gets
+// ".FRAC"). The chosen path becomes lastSavePath, also when the save fails;
+// on success also currentFileName, and the title shows it. A set loaded
+// through the dialog moves lastSavePath's name into its folder. Returns
+// whether the set was saved.
 bool saveFractalsDialog();
 
 // The dialog used by the two functions above; null restores the system's

@@ -89,6 +89,9 @@ bool loadFractalsDialog()
     if (!loadFractals(*chosen))
         return false;
     adoptSetFile(*chosen);
+    // The next save offers the last name chosen, in the folder of this set.
+    if (!fileDialogFolder.empty())
+        lastSavePath = fileDialogFolder / lastSavePath.filename();
     return true;
 }
 
@@ -97,9 +100,11 @@ bool saveFractalsDialog()
     platform::FileDialogRequest request;
     request.save = true;
     request.title = "Select Fractal File";
-    // The last name chosen, in the folder of the last set loaded or saved.
-    request.suggestedName =
-        fileDialogFolder.empty() ? lastSavePath : fileDialogFolder / lastSavePath.filename();
+    // The path chosen last, also when saving there failed; the first time,
+    // "Fractal1" in the folder the dialogs start in.
+    request.suggestedName = lastSavePath.has_parent_path() || fileDialogFolder.empty()
+                                ? lastSavePath
+                                : fileDialogFolder / lastSavePath;
     request.folder = fileDialogFolder;
     request.filters = fractalFilters();
     request.overwritePrompt = true;

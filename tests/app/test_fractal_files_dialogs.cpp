@@ -164,7 +164,9 @@ TEST_F(FractalFileDialogs, SaveOffersTheLastPathAndPicksTheVersionByName)
     };
     const Case cases[] = {
         {"deep.frac2", "deep.frac2", true},
-        {"deep.FRAC2", "deep.FRAC2", false},
+        {"deep.FRAC2", "deep.FRAC2", true},
+        {"deep.Frac2", "deep.Frac2", true},
+        {"old.FRAC", "old.FRAC", false},
         {"plain", "plain.FRAC", false},
         {"old.frac", "old.frac", false},
     };
@@ -192,16 +194,27 @@ TEST_F(FractalFileDialogs, SaveOffersTheLastPathAndPicksTheVersionByName)
 
 TEST_F(FractalFileDialogs, FailedSaveKeepsTheChosenPathButNotTheTitle)
 {
+    std::filesystem::create_directories(dir / "saved");
+    dialog.answer = dir / "saved" / "ok.frac";
+    ASSERT_TRUE(saveFractalsDialog());
+    statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 60.0f);
+
     dialog.answer = dir / "missing folder" / "x.frac";
     CoutCapture out;
     EXPECT_FALSE(saveFractalsDialog());
     EXPECT_EQ(lastSavePath, dir / "missing folder" / "x.frac");
-    EXPECT_TRUE(currentFileName.empty());
+    EXPECT_EQ(currentFileName, dir / "saved" / "ok.frac") << "the title names the file that holds the set";
     EXPECT_EQ(out.text().rfind("Could not write to disk", 0), 0u) << out.text();
     EXPECT_EQ(statusOverlay->Messages(),
               std::vector<std::string>{"Could not write to disk: " +
                                        (dir / "missing folder" / "x.frac").string() +
                                        ": No such file or directory"});
+
+    // The next save offers that path again, folder and name, not the
+    // folder of the last set saved.
+    dialog.answer = std::nullopt;
+    EXPECT_FALSE(saveFractalsDialog());
+    EXPECT_EQ(dialog.requests.back().suggestedName, dir / "missing folder" / "x.frac");
 }
 
 // The dialogs start where the program was started, then in the folder of
