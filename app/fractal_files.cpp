@@ -123,6 +123,7 @@ bool loadFractals(const std::filesystem::path& path, std::ostream& console)
 
     std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
     fractalList = std::move(set.records);
+    ++fractalListLoads;
     currentFractal = 0;
     applyFractal(fractalList[0], console);
     queueFractal(fractalList[0]);

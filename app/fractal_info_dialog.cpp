@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
@@ -51,6 +52,22 @@ const Row* findRow(const std::string& label)
         if (row.label == label)
             return &row;
     return nullptr;
+}
+
+// The record the open box was filled from (its place in the list, and the
+// list's load count then) and the texts it showed: OK writes into that
+// record, whatever is current by then, and only the rows whose text changed.
+struct OpenedOn {
+    int index = -1;  // none
+    std::uint64_t listLoads = 0;
+    std::string name;
+    std::vector<std::string> labels, shown;
+};
+OpenedOn openedOn;
+
+bool rowUnchanged(std::size_t i, const std::string& label, const std::string& text)
+{
+    return i < openedOn.labels.size() && openedOn.labels[i] == label && openedOn.shown[i] == text;
 }
 
 void report(const std::string& text)
@@ -115,6 +132,7 @@ bool showFractalInformation()
     }
 
     std::vector<std::string> labels, values;
+    OpenedOn opened;
     {
         std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
         if (!hasCurrentFractal()) {
@@ -122,6 +140,9 @@ bool showFractalInformation()
             return false;
         }
         const FractalRecord& record = fractalList[static_cast<std::size_t>(currentFractal)];
+        opened.index = currentFractal;
+        opened.listLoads = fractalListLoads;
+        opened.name = record.name;
         for (const Row& row : rows()) {
             switch (row.kind) {
             case Kind::name:
@@ -145,6 +166,9 @@ bool showFractalInformation()
     box.maxLength = kFieldLength;
     for (std::string& v : box.entryValues)
         v = utf8::prefix(v, kFieldLength);
+    opened.labels = box.entryLabels;
+    opened.shown = box.entryValues;
+    openedOn = opened;
     box.Measure();
     box.editText = box.entryValues[0];
     box.cursor = utf8::length(box.editText);
@@ -158,23 +182,35 @@ bool showFractalInformation()
 bool fractalInfoCallback(std::string button, std::vector<std::string> labels,
                          std::vector<std::string> values, void*)
 {
-    if (!button.empty() && button != "OK")
+    if (!button.empty() && button != "OK") {
+        openedOn = {};
         return true;
+    }
     if (labels.size() != values.size())
         return true;
 
     {
         std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
-        if (!hasCurrentFractal()) {
-            report("Fractal information: there is no current fractal");
+        if (openedOn.index < 0) {
+            report("Fractal information: the box was not opened on a fractal; nothing was changed");
             return true;
         }
-        // Every row is read into a copy first, so a bad row leaves the
-        // stored record as it was.
-        FractalRecord edited = fractalList[static_cast<std::size_t>(currentFractal)];
+        // A load replaced the list while the box was open.
+        if (openedOn.listLoads != fractalListLoads ||
+            openedOn.index >= static_cast<int>(fractalList.size())) {
+            report("Fractal information: a set was loaded while the box was open, so fractal " +
+                   std::to_string(openedOn.index) + " (\"" + openedOn.name +
+                   "\") is gone; nothing was changed");
+            openedOn = {};
+            return true;
+        }
+        // Every changed row is read into a copy first, so a bad row leaves
+        // the stored record as it was. A row left as shown keeps the exact
+        // value: its text is rounded to six decimals and cut to 40 characters.
+        FractalRecord edited = fractalList[static_cast<std::size_t>(openedOn.index)];
         for (std::size_t i = 0; i < labels.size(); ++i) {
             const Row* row = findRow(labels[i]);
-            if (!row)
+            if (!row || rowUnchanged(i, labels[i], values[i]))
                 continue;
             const std::string why = readRow(*row, values[i], edited);
             if (!why.empty()) {
@@ -183,7 +219,11 @@ bool fractalInfoCallback(std::string button, std::vector<std::string> labels,
                 return false;
             }
         }
-        fractalList[static_cast<std::size_t>(currentFractal)] = edited;
+        fractalList[static_cast<std::size_t>(openedOn.index)] = edited;
+        // The edited record is the one shown and queued, even when the set
+        // was stepped behind the box.
+        currentFractal = openedOn.index;
+        openedOn = {};
     }
 
     std::cout << "Fractal parameters changed" << std::endl;

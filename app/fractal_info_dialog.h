@@ -18,10 +18,14 @@ void addInfoField(const std::string& label, long double value, std::vector<std::
                   std::vector<std::string>& values);
 
 // The dialog's form callback. "Cancel" closes without changes. Otherwise
-// every row is checked first: a row that is not a number of its field's kind,
-// or whose number is out of range, is reported (console and status panel)
-// and the dialog stays open with the record untouched. Valid rows are
-// written into the current record, which is applied and queued; two frames
-// are requested. True closes the box.
+// it writes into the record the box was opened on, even when another one
+// became current meanwhile; when a load has replaced the set since, it says
+// so (console and status panel), changes nothing and closes. Only rows whose
+// text differs from the one shown are read; the others keep the record's
+// exact value. Every changed row is checked first: a row that is not a
+// number of its field's kind, or whose number is out of range, is reported
+// and the dialog stays open with the record untouched. Otherwise the record
+// becomes current again and is applied and queued; two frames are
+// requested. True closes the box.
 bool fractalInfoCallback(std::string button, std::vector<std::string> labels,
                          std::vector<std::string> values, void* userData);

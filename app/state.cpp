@@ -185,6 +185,7 @@ std::atomic<bool> kernelRebuildRequested{false};
 std::atomic<bool> kernelsReady{false};
 
 int currentFractal = -1;
+std::uint64_t fractalListLoads = 0;
 int nextFractalId = 0;
 int framesOutstanding = 1;
 long double viewXMax = 0, viewXMin = 0, viewYMax = 0, viewYMin = 0;

@@ -37,6 +37,9 @@ extern int maxCPUThreads;
 // ---- Fractal records and view parameters --------------------------------
 extern std::vector<FractalRecord> fractalList;  // main thread; fractalListMutex around changes
 extern int currentFractal;                      // as fractalList
+// As fractalList: how often a load replaced the whole list, so a holder of
+// an index can tell that its record is gone.
+extern std::uint64_t fractalListLoads;
 extern int nextFractalId;                       // main thread
 extern std::recursive_mutex fractalListMutex;
 // Bounds of the record applied last; the zoom stepper moves them.

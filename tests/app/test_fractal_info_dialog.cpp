@@ -4,20 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/fractal_catalogue.h"
+#include "app/fractal_files.h"
 #include "app/fractal_info_dialog.h"
 #include "app/fractal_list.h"
 #include "app/state.h"
 #include "toolkit/glut_menu_textbox.h"
 #include "toolkit/text_input.h"
+#include "support/fractal_set_file.h"
 #include "support/fractal_set_state.h"
+#include "toolkit/message_overlay.h"
 
 namespace {
 
@@ -98,16 +105,36 @@ TEST_F(FractalInfoDialog, OpensOnTheCurrentRecordWithoutRequestingAFrame)
     EXPECT_EQ(openTextInputs, 1);
 }
 
-TEST_F(FractalInfoDialog, OkWithoutEditingRoundsToSixDecimalsAndQueuesTwoFrames)
+// A deep view: bounds 3e-12 apart, a name and an escape bound longer than
+// the 40-character field.
+void makeDeep(FractalRecord& r)
 {
-    FractalRecord& r = current();
     r.xMin = -0.74364388703715870475L;
-    r.xMax = -0.74364386269812060000L;
+    r.xMax = r.xMin + 3e-12L;
+    r.yMin = 0.13182590420531197049L;
+    r.yMax = r.yMin + 3e-12L;
     r.cy = 1e-7L;
+    r.maxSizeSquared = 3e40L;
     r.name = std::string(45, 'n');
-    const int idBefore = r.id;
+}
+
+bool sameRecord(const FractalRecord& a, const FractalRecord& b)
+{
+    const auto same = [](long double x, long double y) { return std::memcmp(&x, &y, 10) == 0; };
+    return same(a.xMax, b.xMax) && same(a.xMin, b.xMin) && same(a.yMax, b.yMax) &&
+           same(a.yMin, b.yMin) && same(a.cx, b.cx) && same(a.cy, b.cy) &&
+           same(a.maxSizeSquared, b.maxSizeSquared) && a.maxIters == b.maxIters &&
+           a.type == b.type && a.paletteType == b.paletteType && a.name == b.name && a.id == b.id;
+}
+
+TEST_F(FractalInfoDialog, OkWithoutEditingKeepsTheExactRecordAndQueuesTwoFrames)
+{
+    makeDeep(current());
+    const FractalRecord before = current();
 
     ASSERT_TRUE(showFractalInformation());
+    EXPECT_EQ(infoDialog.entryValues[0], std::string(40, 'n'));
+    EXPECT_EQ(infoDialog.entryValues[3], "-0.743644") << "shown as before";
     testing::internal::CaptureStdout();
     press(GLFW_KEY_ENTER);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -115,24 +142,52 @@ TEST_F(FractalInfoDialog, OkWithoutEditingRoundsToSixDecimalsAndQueuesTwoFrames)
     EXPECT_EQ(currentTextInput, nullptr);
     EXPECT_EQ(openTextInputs, 0);
     const FractalRecord& after = current();
-    EXPECT_EQ(after.xMin, std::strtold("-0.743644", nullptr));
-    EXPECT_EQ(after.xMax, std::strtold("-0.743644", nullptr));
-    EXPECT_EQ(after.cy, 0.0L);
-    EXPECT_EQ(after.yMin, -1.5L);
-    EXPECT_EQ(after.maxIters, 768);
-    EXPECT_EQ(after.name, std::string(40, 'n'));
-    EXPECT_EQ(after.id, idBefore);
-    EXPECT_EQ(after.type, 0);
+    EXPECT_TRUE(sameRecord(after, before));
 
     EXPECT_EQ(outstanding(), 2);
     ASSERT_EQ(pendingFractals.size(), 1u);
-    EXPECT_EQ(pendingFractals.back().xMin, after.xMin);
-    EXPECT_EQ(liveFractal.name, after.name);
-    EXPECT_EQ(viewXMin, after.xMin);
+    EXPECT_TRUE(sameRecord(pendingFractals.back(), before));
+    EXPECT_TRUE(sameRecord(liveFractal, before));
+    EXPECT_EQ(viewXMin, before.xMin);
     const std::string tail = "Fractal parameters changed\n" + describeFractal(after);
     EXPECT_NE(out.find(tail), std::string::npos) << out;
 }
 
+// Only the rows whose text changed are read back; every other field keeps
+// the deep record's exact value. Text put back as it was shown counts as
+// unchanged.
+TEST_F(FractalInfoDialog, OnlyChangedRowsAreReadBack)
+{
+    struct Case {
+        int row;
+        std::string text;  // typed after clearing the row
+        std::function<void(FractalRecord&)> expect;
+    };
+    const Case cases[] = {
+        {0, "SHORT", [](FractalRecord& r) { r.name = "SHORT"; }},
+        {0, std::string(40, 'N'), [](FractalRecord& r) { r.name = std::string(40, 'N'); }},
+        {1, "1000", [](FractalRecord& r) { r.maxIters = 1000; }},
+        {2, "16", [](FractalRecord& r) { r.maxSizeSquared = 16; }},
+        {3, "-0.5", [](FractalRecord& r) { r.xMin = -0.5L; }},
+        {8, "0.25", [](FractalRecord& r) { r.cy = 0.25L; }},
+        {4, "-0.743644", [](FractalRecord&) {}},  // the text shown, typed again: kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kRowLabels[c.row] + " = " + c.text);
+        makeDeep(current());
+        FractalRecord want = current();
+        c.expect(want);
+
+        ASSERT_TRUE(showFractalInformation());
+        clearRow(c.row);
+        typeText(c.text);
+        testing::internal::CaptureStdout();
+        press(GLFW_KEY_ENTER);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(currentTextInput, nullptr);
+        EXPECT_TRUE(sameRecord(current(), want));
+    }
+}
 TEST_F(FractalInfoDialog, CancelAndEscapeChangeNothing)
 {
     for (bool escape : {false, true}) {
@@ -268,6 +323,7 @@ TEST_F(FractalInfoDialog, NumberFormsTheConversionsAccept)
 {
     std::vector<std::string> values = {"M", "-5", "0x1p-2", "  -3.5xyz", "1e4000", "1e-5000",
                                        "2", "-0", "+.5e1"};
+    ASSERT_TRUE(showFractalInformation());
     ASSERT_TRUE(fractalInfoCallback("", kRowLabels, values, nullptr));
     const FractalRecord& r = current();
     EXPECT_EQ(r.maxIters, -5) << "stored as typed";
@@ -282,6 +338,7 @@ TEST_F(FractalInfoDialog, NumberFormsTheConversionsAccept)
 
 TEST_F(FractalInfoDialog, UnknownLabelsAreSkippedAndMismatchedRowsIgnored)
 {
+    ASSERT_TRUE(showFractalInformation());
     ASSERT_TRUE(fractalInfoCallback("OK", {"Colour", "Cx"}, {"red", "0.5"}, nullptr));
     EXPECT_EQ(current().cx, 0.5L);
     EXPECT_EQ(outstanding(), 2);
@@ -301,7 +358,9 @@ TEST_F(FractalInfoDialog, WithoutACurrentRecordNothingOpens)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(currentTextInput, nullptr);
     EXPECT_EQ(openTextInputs, 0);
-    EXPECT_NE(out.find("there is no current fractal"), std::string::npos);
+    EXPECT_NE(out.find("Fractal information: there is no current fractal"), std::string::npos);
+    EXPECT_NE(out.find("Fractal information: the box was not opened on a fractal; nothing was changed"),
+              std::string::npos);
     EXPECT_EQ(outstanding(), 0);
 }
 
@@ -321,8 +380,76 @@ TEST_F(FractalInfoDialog, HugeValuesAreFormattedWholeAndCutForTheField)
     testing::internal::CaptureStdout();
     press(GLFW_KEY_ENTER);
     testing::internal::GetCapturedStdout();
-    // The cut text is read back as the number it now shows.
-    EXPECT_EQ(current().maxSizeSquared, std::strtold(text.substr(0, 40).c_str(), nullptr));
+    EXPECT_EQ(current().maxSizeSquared, 1e4000L) << "the cut text left as shown keeps the value";
+}
+
+// Shift+Left, Shift+Right, the wheel and "Cycle" step the set behind the
+// open box: OK still writes into the record the box was opened on, and
+// shows that one again.
+TEST_F(FractalInfoDialog, OkWritesIntoTheRecordTheBoxWasOpenedOn)
+{
+    current().name = "First";
+    addBuiltInFractal(1, juliaDefault);
+    current().name = "Second";
+    makeDeep(current());
+    const FractalRecord second = current();
+    pendingFractals.clear();
+    framesOutstanding = 0;
+
+    ASSERT_TRUE(showFractalInformation());
+    ASSERT_TRUE(stepFractal(-1, true));  // what Shift+Left does
+    ASSERT_EQ(currentFractal, 0);
+    clearRow(0);
+    typeText("EDITED");
+    testing::internal::CaptureStdout();
+    press(GLFW_KEY_ENTER);
+    testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(fractalList[0].name, "First");
+    FractalRecord want = second;
+    want.name = "EDITED";
+    EXPECT_TRUE(sameRecord(fractalList[1], want));
+    EXPECT_EQ(currentFractal, 1);
+    EXPECT_EQ(pendingFractals.back().name, want.name);
+    EXPECT_EQ(liveFractal.name, want.name);
+    EXPECT_EQ(outstanding(), 3) << "one for the step, two for OK";
+}
+
+// A load replaced the set while the box was open: nothing is written, the
+// console and the panel say why, and the box closes.
+TEST_F(FractalInfoDialog, ARecordGoneUnderTheBoxIsNotWritten)
+{
+    current().name = "Opened on";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("zentrop-info-" + std::to_string(getpid()) + ".frac2");
+    testsupport::writeSetFile(path, {testsupport::mandelbrotRecord("Loaded", 7, 99)});
+    auto savedPanel = std::move(statusOverlay);
+    statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 60.0f);
+
+    ASSERT_TRUE(showFractalInformation());
+    typeText("X");
+    testing::internal::CaptureStdout();
+    const bool loaded = loadFractals(path);
+    const int framesBefore = outstanding();
+    const std::size_t pendingBefore = pendingFractals.size();
+    press(GLFW_KEY_ENTER);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::vector<std::string> shown = statusOverlay->Messages();
+    statusOverlay = std::move(savedPanel);
+    std::filesystem::remove(path);
+
+    ASSERT_TRUE(loaded) << out;
+    const std::string why = "Fractal information: a set was loaded while the box was open, so "
+                            "fractal 0 (\"Opened on\") is gone; nothing was changed";
+    EXPECT_NE(out.find(why + "\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Fractal parameters changed"), std::string::npos) << out;
+    EXPECT_EQ(shown, std::vector<std::string>{why});
+    EXPECT_EQ(currentTextInput, nullptr);
+    ASSERT_EQ(fractalList.size(), 1u);
+    EXPECT_EQ(fractalList[0].name, "Loaded");
+    EXPECT_EQ(fractalList[0].maxIters, 99);
+    EXPECT_EQ(outstanding(), framesBefore);
+    EXPECT_EQ(pendingFractals.size(), pendingBefore);
 }
 
 }  // namespace
