@@ -29,15 +29,30 @@ int cpuPrecisionCode()
     return useDouble ? 2 : 1;
 }
 
+struct TakenRecord {
+    FractalRecord record;
+    bool queued;  // taken from the queue, not the live record
+};
+
 // The oldest queued record, or the live one when nothing is queued.
-FractalRecord takeNextRecord()
+TakenRecord takeNextRecord()
 {
     std::lock_guard<std::mutex> lock(pendingMutex);
     if (pendingFractals.empty())
-        return liveFractal;
-    FractalRecord record = std::move(pendingFractals.front());
+        return {liveFractal, false};
+    TakenRecord taken{std::move(pendingFractals.front()), true};
     pendingFractals.erase(pendingFractals.begin());
-    return record;
+    return taken;
+}
+
+// A record whose frame did not finish goes back to the front of the queue,
+// so the next frame computes it again; the live record stays where it is.
+void giveBackRecord(TakenRecord taken)
+{
+    if (!taken.queued)
+        return;
+    std::lock_guard<std::mutex> lock(pendingMutex);
+    pendingFractals.insert(pendingFractals.begin(), std::move(taken.record));
 }
 
 bool framesRequested()
@@ -68,8 +83,8 @@ void computeIntoSharedTexture(const FractalRecord& record)
 }
 
 // Leaves the frame in resultBuffer. False when the CPU pool did not finish
-// the frame (the program is closing, or a worker failed and the request
-// waits for a later wake-up): the image is then incomplete.
+// the frame (the program is closing, or a worker failed in it): the image
+// is then incomplete.
 bool computeIntoResultBuffer(const FractalRecord& record)
 {
     if (cpuMode)
@@ -151,15 +166,18 @@ bool computeFrame(bool interop)
     const Clock::time_point start = Clock::now();
     // The record carries its own formula: a queued record of another type
     // than the one applied last is still drawn as itself.
-    const FractalRecord record = takeNextRecord();
+    TakenRecord taken = takeNextRecord();
+    const FractalRecord& record = taken.record;
 
     if (sharedTexturePath) {
         computeIntoSharedTexture(record);
         lastFrameTime = nanosecondsSince(start);
     } else {
         if (!computeIntoResultBuffer(record)) {
-            // Never shown, timed or counted; the buffer goes back unused.
+            // Never shown, timed or counted; the buffer goes back unused,
+            // and the request and its record wait for a later wake-up.
             returnFreeBuffer(std::move(target));
+            giveBackRecord(std::move(taken));
             return false;
         }
         lastFrameTime = nanosecondsSince(start);

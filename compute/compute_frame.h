@@ -1,15 +1,17 @@
 // The frame step: computes the next requested frame on the CPU pool or the
 // OpenCL device and hands it to the display. Runs under computeFrameMutex,
-// on the dispatcher thread or, in synchronous mode, for the main thread,
-// which waits for it (synchronous_frame.h).
+// on the dispatcher thread or, in synchronous mode, on a thread of its own
+// while the main thread waits for it (synchronous_frame.h).
 #pragma once
 #include <cstdint>
 #include <string>
 
 // `interop` names the display path the caller serves (true: shared
 // textures). Returns true only when it found stopCompute set. A CPU frame
-// that the pool abandoned (the program is closing) is neither shown, timed,
-// reported nor counted: its buffer goes back to the free queue.
+// that the pool did not finish (abandoned as the program closes, or given
+// up by a failing worker) is neither shown, timed, reported nor counted:
+// its buffer goes back to the free queue and a record it took from the
+// queue goes back to the queue's front, so a later wake-up computes it.
 bool computeFrame(bool interop);
 
 // "Frame time " and the seconds in the output stream's default format.

@@ -206,10 +206,10 @@ bool CPUThreads::RunFrame(int precisionCode, long double xMin, long double xMax,
         release = activeThreads;
     }
     tracker.ResetFrame(release, layout.count());
-    std::uint32_t generation;
     {
         std::lock_guard<std::mutex> lock(frameMutex);
-        generation = ++frame.generation;
+        ++frame.generation;
+        frameFailed = false;
         frame.activeWorkers = release;
         frame.precisionCode = precisionCode;
         frame.fractalType = fractalType;
@@ -230,7 +230,19 @@ bool CPUThreads::RunFrame(int precisionCode, long double xMin, long double xMax,
     tracker.StartFrame();
     tracker.doneSemaphore.acquire();
     setX87SinglePrecision();
-    return !abandoned && failedGeneration != generation;
+    bool failed;
+    {
+        std::lock_guard<std::mutex> lock(frameMutex);
+        failed = frameFailed;
+    }
+    return !abandoned && !failed;
+}
+
+void CPUThreads::MarkFailed(std::uint32_t generation)
+{
+    std::lock_guard<std::mutex> lock(frameMutex);
+    if (frame.generation == generation)
+        frameFailed = true;
 }
 
 std::vector<std::int64_t> CPUThreads::TilesPerWorker() const
@@ -268,7 +280,7 @@ void CPUThreads::cpuThread::operator()()
             // frame and never a later one that starts once the others have
             // finished it.
             const Frame woke = pool->CurrentFrame();
-            share = {woke.generation, woke.layout.bands, 0};
+            share = {woke.generation, woke.layout.bands, 0, index <= woke.activeWorkers};
             const int code = pool->precision->load();
             if (code < 1 || code > 3) {
                 logLine(precisionRangeMessage);
@@ -302,7 +314,7 @@ void CPUThreads::cpuThread::workUntilNoBandsLeft(Share& share)
     const Frame f = pool->CurrentFrame();
     if (index > f.activeWorkers)
         return;
-    share = {f.generation, f.layout.bands, 0};
+    share = {f.generation, f.layout.bands, 0, true};
     setX87ForPrecision(f.precisionCode);
     const std::int32_t bands = f.layout.bands;
     for (;;) {
@@ -329,25 +341,32 @@ void CPUThreads::cpuThread::workUntilNoBandsLeft(Share& share)
 }
 
 // A worker that failed gives up the frame it works on (or the one it woke
-// for, when it failed before it took a band): the bands nobody has taken yet
-// are dropped and counted done with its own, so the caller wakes however
-// many workers are left, and the frame is marked failed first so RunFrame
-// sees it once woken. When the others have already finished that frame
-// nothing is dropped and the frame stays whole.
+// for, when it failed before it took a band), and only when it takes part
+// in that frame: the bands nobody has taken yet are dropped and counted
+// done with its own, so the caller wakes however many workers are left.
+// The frame is marked failed when the worker held or dropped bands of it;
+// those are reported only after the mark, so the frame cannot have ended
+// yet, it is still the current one, and RunFrame sees the mark once woken.
+// When the others have already finished that frame nothing is dropped and
+// it stays whole; a worker that failed before it noted a frame, or in a
+// frame that leaves it out, gives up nothing.
 void CPUThreads::cpuThread::giveUpFrame(Share& share)
 {
-    if (share.generation == 0) {
-        const Frame f = pool->CurrentFrame();
-        share = {f.generation, f.layout.bands, 0};
+    if (share.generation != 0 && share.takesPart) {
+        std::int32_t first;
+        share.taken += pool->TakeBands(share.generation, share.bands, true, first);
+        if (share.taken > 0)
+            pool->MarkFailed(share.generation);
     }
-    std::int32_t first;
-    share.taken += pool->TakeBands(share.generation, share.bands, true, first);
-    pool->failedGeneration = share.generation;
+    if (giveUpHookForTesting)
+        giveUpHookForTesting(index);
     report(share);
 }
 
-void CPUThreads::cpuThread::report(const Share& share)
+// Reports the bands taken and not yet reported, once.
+void CPUThreads::cpuThread::report(Share& share)
 {
     pool->bandsTaken[static_cast<std::size_t>(index - 1)] += share.taken;
     pool->tracker.BandsDone(share.taken);
+    share.taken = 0;
 }

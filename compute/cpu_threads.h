@@ -6,8 +6,8 @@
 // (cpu_kernels.h).
 //
 // Thread use: the pool is built and destroyed on one thread (main); RunFrame
-// is called by one thread at a time (the compute dispatcher, or the main
-// thread in synchronous mode).
+// is called by one thread at a time (the compute dispatcher, or the thread
+// a synchronous frame runs on while the main thread waits for it).
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -43,7 +43,9 @@ public:
     // not be used), and at once for every frame after AbandonFrames. A
     // worker that fails logs "Thread <n> threw an exception: std::exception",
     // drops the bands of the frame nobody has taken yet, so the frame ends,
-    // and serves later frames as before. `activeWorkers` workers (numbers
+    // and serves later frames as before. Only a worker that takes part in
+    // this frame and fails holding or dropping some of its bands fails it;
+    // a failure noted for a frame is never undone before RunFrame returns. `activeWorkers` workers (numbers
     // 1..activeWorkers) take part; 0 or less, or more than there are, means
     // all of them. A fractal type outside 0..13 prints "ERROR - Unknown
     // fractal" once and fills zeros. A precision code outside 1..3 throws
@@ -66,11 +68,14 @@ public:
     // pool was built; shows which workers took part in frames.
     std::vector<std::int64_t> TilesPerWorker() const;
 
-    // Test seam: when set (only while no pool exists), each worker calls it
-    // with its index at every wake-up, after it has set its control word
-    // from the precision code and before it looks at the frame and takes
-    // its first band.
+    // Test seams, set only while no pool exists. wakeHookForTesting: each
+    // worker calls it with its index at every wake-up, after it has noted
+    // the frame it woke for and set its control word from the precision
+    // code, and before it takes its first band. giveUpHookForTesting: a
+    // worker that failed calls it with its index once it has dropped what
+    // it drops and marked what it marks, before it reports its bands.
     static inline std::function<void(int)> wakeHookForTesting;
+    static inline std::function<void(int)> giveUpHookForTesting;
 
     // The worker functor: one per thread, copied into it.
     class cpuThread {
@@ -80,16 +85,18 @@ public:
 
     private:
         // The frame a worker works on since its wake-up (generation 0: none
-        // noted yet) and the bands it has taken of it, reported once.
+        // noted yet), whether the worker takes part in it, and the bands it
+        // has taken of it and not yet reported.
         struct Share {
             std::uint32_t generation = 0;
             std::int32_t bands = 0;
             std::int64_t taken = 0;
+            bool takesPart = false;
         };
 
         void workUntilNoBandsLeft(Share& share);
         void giveUpFrame(Share& share);
-        void report(const Share& share);
+        void report(Share& share);
 
         std::int32_t index;
         std::uint16_t* output;
@@ -114,6 +121,9 @@ private:
 
     Frame CurrentFrame();
 
+    // Marks frame `generation` failed when it is still the current one.
+    void MarkFailed(std::uint32_t generation);
+
     // Takes the next band of frame `generation` (or, with `all`, every band
     // not yet handed out, for an abandoned frame): returns how many, 0 when
     // that frame has none left or is no longer the current one; `first` is
@@ -132,7 +142,6 @@ private:
     int activeThreads = 1;                 // parkMutex
     std::atomic<bool> stop{false};
     std::atomic<bool> abandoned{false};    // sticky: set once, never cleared
-    std::atomic<std::uint32_t> failedGeneration{0};  // the last frame a worker gave up
     std::atomic<int>* precision;
     std::uint64_t width, height;
     std::uint64_t threadCount;
@@ -140,8 +149,11 @@ private:
     KernelSet kernels;
     CWorkTracker tracker;
 
-    std::mutex frameMutex;                 // frame and the coordinate tables
+    std::mutex frameMutex;                 // frame, frameFailed and the coordinate tables
     Frame frame;
+    // A worker gave up the current frame with bands of it unwritten; cleared
+    // only when the next frame starts.
+    bool frameFailed = false;
     // The plane coordinates of the current frame's columns and rows, which
     // its float or double jobs point to; filled by RunFrame, read by the
     // workers while they compute the frame.

@@ -17,6 +17,8 @@
 #include "compute/cpu_threads.h"
 #include "compute/frame_buffer_pool.h"
 #include "opencl_fake_api.h"
+#include "support/stdout_capture.h"
+#include "support/wait_for_state.h"
 #include "toolkit/message_overlay.h"
 
 using namespace std::chrono_literals;
@@ -114,6 +116,7 @@ protected:
         textureState.initialised = false;
         cpuThreads = nullptr;
         workers.reset();
+        CPUThreads::wakeHookForTesting = nullptr;
         resultBuffer.reset();
         imageWidth = savedWidth;
         imageHeight = savedHeight;
@@ -529,6 +532,41 @@ TEST_F(Dispatcher, ThreadStoppedBeforeItWaitsEndsWithoutAWakeUp)
     EXPECT_TRUE(endedAlone);
 }
 
+// A worker fails in the frame (the only one, so none of the image is
+// written): the frame is not shown, timed or counted, and its record is
+// computed by the next step.
+TEST_F(Dispatcher, AFrameAWorkerFailedInIsComputedAgainByTheNextStep)
+{
+    const Image expected = imageOf(mandelbrot);
+    cpuThreads = nullptr;
+    workers.reset();
+    std::atomic<bool> armed{true};
+    CPUThreads::wakeHookForTesting = [&](int) {
+        if (armed.exchange(false))
+            throw std::runtime_error("injected");
+    };
+    workers = std::make_unique<CPUThreads>(1, &cpuPrecision, side, side, resultBuffer.get(), 1);
+    cpuThreads = workers.get();
+
+    timingLogs = true;
+    queue(mandelbrot);
+    setFramesOutstanding(1);
+    StdoutCapture capture;
+    EXPECT_FALSE(computeFrame(false));
+    EXPECT_EQ(capture.take(), "Thread 1 threw an exception: std::exception\n");
+    EXPECT_EQ(pendingNames(), std::vector<std::string>{mandelbrot.name});
+    EXPECT_EQ(outstanding(), 1);
+    EXPECT_EQ(finishedCount(), 0u);
+
+    timingLogs = false;
+    EXPECT_FALSE(computeFrame(false));
+    EXPECT_TRUE(pendingNames().empty());
+    EXPECT_EQ(outstanding(), 0);
+    const auto frames = takeFinished();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0], expected);
+}
+
 // A frame of two billion iterations per pixel, abandoned by the pool while
 // the dispatcher computes it (the program closing): the step ends at once,
 // and the frame is never shown, timed, reported or counted.
@@ -543,22 +581,25 @@ TEST_F(Dispatcher, ThreadAbandonedFrameEndsAtOnceAndIsNeverShownOrCounted)
     queue(makeRecord(0, -2.0L, 2000000000, "endless"));
     setFramesOutstanding(1);
 
-    testing::internal::CaptureStdout();
+    StdoutCapture capture;
     std::thread dispatcher(computeThread);
     // The step has taken the record: the frame is in progress.
-    for (int i = 0; i < 1000 && !pendingNames().empty(); ++i) {
+    const bool taken = waitForState([] {
         computeWake.notify_one();
-        std::this_thread::sleep_for(10ms);
-    }
+        return pendingNames().empty();
+    });
     std::this_thread::sleep_for(100ms);
     const auto asked = std::chrono::steady_clock::now();
     cpuThreads->AbandonFrames();
     stopDispatcher(dispatcher);
     const auto took = std::chrono::steady_clock::now() - asked;
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = capture.take();
 
-    EXPECT_TRUE(pendingNames().empty());
-    EXPECT_LT(took, 2s);
+    EXPECT_TRUE(taken);
+    // The record waits again at the front of the queue; the frame itself
+    // would take days, so ending at all shows it was abandoned.
+    EXPECT_EQ(pendingNames(), std::vector<std::string>{"endless"});
+    EXPECT_LT(took, stateWaitLimit);
     EXPECT_EQ(out, "");
     EXPECT_EQ(finishedCount(), 0u);
     EXPECT_EQ(freeCount(), framePoolSize);

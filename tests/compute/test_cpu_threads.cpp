@@ -14,12 +14,15 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compute/fractal_record.h"
 #include "compute/cpu_kernels.h"
 #include "compute/cpu_threads.h"
 #include "compute/fractal_formulas.h"
+#include "support/stdout_capture.h"
+#include "support/wait_for_state.h"
 
 namespace {
 
@@ -48,15 +51,14 @@ struct Pool {
     explicit Pool(std::uint64_t w = side, std::uint64_t h = side, unsigned hardware = 4)
         : width(w), height(h), image(w * h + guard * 2, untouched)
     {
-        testing::internal::CaptureStdout();
+        StdoutCapture capture;
         pool = std::make_unique<CPUThreads>(0, &precision, w, h, image.data() + guard, hardware);
-        log = testing::internal::GetCapturedStdout();
+        log = capture.take();
     }
     ~Pool()
     {
-        testing::internal::CaptureStdout();
+        StdoutCapture capture;
         pool.reset();
-        testing::internal::GetCapturedStdout();
     }
     void run(int type, int code, const FractalRecord& r, int active = 0)
     {
@@ -173,14 +175,6 @@ TEST(CPUThreads, StressFramesSwitchingPrecisionMatchTheirReference)
     }
 }
 
-// Waits up to a few seconds for `done`.
-template <typename F>
-void waitFor(F done)
-{
-    for (int i = 0; i < 5000 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
 // The stale wake-up made certain: worker 1 wakes for a float frame and sets
 // its control word for float, then stalls while worker 2 finishes that frame
 // and an extended frame is started for worker 1 alone. The bands it then
@@ -198,14 +192,14 @@ TEST(CPUThreads, StaleWakeUpComputesBandsInThePrecisionOfTheirFrame)
         if (index == 1 && armed1.exchange(false)) {
             const int seen = precision.load();
             worker1Stalled = true;
-            waitFor([&] { return precision.load() != seen; });
+            waitForState([&] { return precision.load() != seen; });
             std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the next frame starts
         } else if (index == 2 && armed2.exchange(false)) {
-            waitFor([&] { return worker1Stalled.load(); });
+            waitForState([&] { return worker1Stalled.load(); });
         }
     };
     std::vector<std::uint16_t> image(32 * 32, untouched);
-    testing::internal::CaptureStdout();
+    StdoutCapture capture;
     {
         CPUThreads pool(0, &precision, 32, 32, image.data(), 2);
         pool.RunFrame(1, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy, r.maxIters,
@@ -215,7 +209,6 @@ TEST(CPUThreads, StaleWakeUpComputesBandsInThePrecisionOfTheirFrame)
                       r.maxSizeSquared, 0, 1);
         EXPECT_EQ(image, wantExtended);
     }
-    testing::internal::GetCapturedStdout();
     CPUThreads::wakeHookForTesting = nullptr;
 }
 
@@ -230,34 +223,37 @@ struct WakeHook {
 };
 
 // The late wake-up made certain: worker 7 wakes for a frame of all eight
-// workers and stalls (the others wait until it has) while the rest finish
-// that frame; a frame for worker 1 alone starts, and worker 1 lets worker 7
-// go on and then waits for it. Worker 7 must see that this frame leaves it
-// out and take no band of it.
+// workers and stalls while the rest finish that frame; every worker waits in
+// that wake-up until all eight have woken, so each spends exactly one of the
+// frame's tokens and none is left for a late second wake-up. A frame for
+// worker 1 alone starts, and worker 1 lets worker 7 go on and then waits for
+// it. Worker 7 must see that this frame leaves it out and take no band of it.
 TEST(CPUThreads, WorkerWokenLateTakesNoBandOfAFrameThatLeavesItOut)
 {
     const FractalRecord r = mandelbrot(16);
     const auto want = reference(0, 2, r, 2048, 128);  // 2 rows a band: 64 bands
-    std::atomic<bool> worker7Stalled{false}, firstFrameDone{false}, worker7Released{false};
+    std::atomic<bool> firstFrameDone{false}, worker7Released{false};
+    std::atomic<int> firstFrameWakes{0};
     std::atomic<CPUThreads*> pool{nullptr};
     const WakeHook hook([&](int index) {
-        if (index == 7 && !worker7Stalled) {
-            worker7Stalled = true;
-            waitFor([&] { return worker7Released.load(); });
-        } else if (index == 1 && firstFrameDone && !worker7Released) {
+        if (!firstFrameDone) {
+            ++firstFrameWakes;
+            if (index == 7)
+                waitForState([&] { return worker7Released.load(); });
+            else
+                waitForState([&] { return firstFrameWakes.load() == 8; });
+        } else if (index == 1 && !worker7Released) {
             const std::int64_t before = pool.load()->TilesPerWorker()[6];
             worker7Released = true;
             // Long enough for worker 7 to take every band if it wrongly may.
             for (int i = 0; i < 300 && pool.load()->TilesPerWorker()[6] == before; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        } else {
-            waitFor([&] { return worker7Stalled.load(); });
         }
     });
     Pool p(2048, 128, 8);
     pool = p.pool.get();
     p.run(0, 2, r, 8);
-    ASSERT_TRUE(worker7Stalled.load());
+    ASSERT_EQ(firstFrameWakes.load(), 8);
     firstFrameDone = true;
     const auto before = p.pool->TilesPerWorker();
     p.run(0, 2, r, 1);
@@ -282,15 +278,15 @@ TEST(CPUThreads, WorkerThatThrowsEndsItsFrameAndLaterFramesAreWhole)
         const WakeHook hook([&](int) {
             if (armed.exchange(false))
                 throw std::runtime_error("injected");
-            waitFor([&] { return frameEnded.load(); });
+            waitForState([&] { return frameEnded.load(); });
         });
         Pool p(64, 64, workers);
         const FractalRecord r = mandelbrot();
-        testing::internal::CaptureStdout();
+        StdoutCapture capture;
         const bool whole = p.pool->RunFrame(1, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy,
                                             r.maxIters, r.maxSizeSquared, 0);
         frameEnded = true;
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = capture.take();
         EXPECT_FALSE(whole) << workers << " workers";
         EXPECT_NE(log.find(" threw an exception: std::exception\n"), std::string::npos) << log;
 
@@ -322,19 +318,80 @@ TEST(CPUThreads, WorkerThatFailsLateLeavesTheNextFrameWhole)
         // Only its first wake-up, and only if that was for the first frame.
         if (worker3Woke.exchange(true) || firstFrameDone)
             return;
-        waitFor([&] { return nextFrameBegun.load(); });
+        waitForState([&] { return nextFrameBegun.load(); });
         std::this_thread::sleep_for(std::chrono::milliseconds(2));  // bands being taken
         throw std::runtime_error("injected");
     });
     Pool p(2048, 128, 3);
-    testing::internal::CaptureStdout();
+    StdoutCapture capture;
     armed = true;
     p.run(0, 1, r);
     firstFrameDone = true;
     EXPECT_TRUE(p.pool->RunFrame(1, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy, r.maxIters,
                                  r.maxSizeSquared, 0));
-    testing::internal::GetCapturedStdout();
+    capture.take();
     EXPECT_EQ(p.pixels(), want);
+}
+
+// Two failures close together: worker 3 wakes for the first frame and
+// stalls while workers 1 and 2 finish it; in the second frame worker 1 fails
+// before anyone has taken a band and drops them all, and while it is still
+// giving that frame up, worker 3 (still on its wake-up for the first frame)
+// fails too. Only worker 1's failure counts: the second frame, with no band
+// written, is reported failed, and the third frame is whole.
+TEST(CPUThreads, AStaleFailureNeverMakesAFailedFrameWhole)
+{
+    const FractalRecord r = mandelbrot(16);
+    const auto want = reference(0, 1, r, 2048, 128);  // 2 rows a band: 64 bands
+    std::atomic<bool> firstFrameDone{false}, worker1Failed{false};
+    Signal worker3Woke, worker1GivingUp, worker3GaveUp;
+    const WakeHook hook([&](int index) {
+        if (index == 3 && !worker3Woke.isRaised()) {
+            worker3Woke.raise();
+            worker1GivingUp.wait();
+            throw std::runtime_error("injected");
+        }
+        if (!firstFrameDone) {
+            // Frame 1 ends only once worker 3 holds its token.
+            worker3Woke.wait();
+        } else if (index == 1 && !worker1Failed.exchange(true)) {
+            throw std::runtime_error("injected");
+        } else if (index == 2) {
+            // Leaves every band of frame 2 to worker 1's drop.
+            worker1GivingUp.wait();
+        }
+    });
+    CPUThreads::giveUpHookForTesting = [&](int index) {
+        if (index == 1) {
+            worker1GivingUp.raise();
+            worker3GaveUp.wait();
+        } else if (index == 3) {
+            worker3GaveUp.raise();
+        }
+    };
+    struct ClearGiveUpHook {
+        ~ClearGiveUpHook() { CPUThreads::giveUpHookForTesting = nullptr; }
+    } clearGiveUpHook;
+    Pool p(2048, 128, 3);
+    auto run = [&] {
+        // Captured only while it runs, so a failure's message stays visible.
+        StdoutCapture capture;
+        const bool whole = p.pool->RunFrame(1, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy,
+                                            r.maxIters, r.maxSizeSquared, 0);
+        return std::make_pair(whole, capture.take());
+    };
+    EXPECT_TRUE(run().first);
+    EXPECT_EQ(p.pixels(), want);
+    firstFrameDone = true;
+    std::fill(p.image.begin(), p.image.end(), untouched);
+    const auto [secondWhole, log] = run();
+    EXPECT_FALSE(secondWhole);
+    EXPECT_TRUE(worker3GaveUp.isRaised());
+    EXPECT_EQ(p.pixels(), std::vector<std::uint16_t>(2048 * 128, untouched));
+    EXPECT_TRUE(run().first);
+    EXPECT_EQ(p.pixels(), want);
+    EXPECT_NE(log.find("Thread 1 threw an exception: std::exception\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Thread 3 threw an exception: std::exception\n"), std::string::npos) << log;
 }
 
 // Pixels that never escape with a limit of 2e9 steps would hold a frame for
@@ -453,20 +510,20 @@ TEST(CPUThreads, RejectsPrecisionCodesOutsideOneToThree)
 
     std::atomic<int> bad{0};
     std::uint16_t cell = 0;
-    testing::internal::CaptureStdout();
+    StdoutCapture capture;
     EXPECT_THROW(CPUThreads(1, &bad, 1, 1, &cell, 2), std::out_of_range);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(capture.take(), "");
 }
 
 TEST(CPUThreads, FrameWithoutOutputBufferCompletesWithoutWriting)
 {
     std::atomic<int> precision{1};
-    testing::internal::CaptureStdout();
+    StdoutCapture capture;
     {
         CPUThreads pool(0, &precision, 32, 32, nullptr, 2);
         pool.RunFrame(1, -2, 2, -1.5, 1.5, 0, 0, 10, 4, 0);
     }
-    const auto lines = linesOf(testing::internal::GetCapturedStdout());
+    const auto lines = linesOf(capture.take());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Buffer is NULL"), lines.end());
 }
 
