@@ -18,8 +18,8 @@ using Clock = std::chrono::steady_clock;
 // wait costs nothing.
 constexpr std::chrono::milliseconds waitSlice{10};
 
-// A frame that outlived the close: kept (never joined) until the process
-// ends, so the thread's own state stays valid.
+// A frame that outlived the close, never joined: the program then ends
+// without destroying what the frame uses.
 std::unique_ptr<WatchedThread> leftBehind;
 
 }  // namespace

@@ -1,13 +1,17 @@
 #include "compute/watched_thread.h"
 
 #include <algorithm>
+#include <memory>
 
 WatchedThread::WatchedThread(std::function<void()> body)
-    : done(ended.get_future()), thread([this, body = std::move(body)] {
-          body();
-          ended.set_value();
-      })
 {
+    // The thread owns its share of the promise: it may outlive this object.
+    auto ended = std::make_shared<std::promise<void>>();
+    done = ended->get_future();
+    thread = std::thread([ended, body = std::move(body)] {
+        body();
+        ended->set_value();
+    });
 }
 
 WatchedThread::~WatchedThread()

@@ -11,8 +11,8 @@
 // How long the program waits, once it is closing, for compute work to end.
 constexpr std::chrono::milliseconds computeThreadsStopLimit{2000};
 
-// A thread still running when its object goes away is left to the end of
-// the process.
+// A thread still running when its object goes away is left to run on, to
+// its end or to the end of the process; it touches nothing of the object.
 class WatchedThread {
 public:
     explicit WatchedThread(std::function<void()> body);
@@ -28,7 +28,6 @@ public:
     void join();
 
 private:
-    std::promise<void> ended;
-    std::future<void> done;
+    std::future<void> done;  // ready once the body has returned
     std::thread thread;
 };
