@@ -7,9 +7,10 @@ struct GLFWwindow;
 // abandoning the CPU frame in progress.
 void windowCloseCallback(GLFWwindow* window);
 
-// While the main thread computes a frame: when the window manager has asked
-// to close the main window, takes that request (leaving every other event
-// queued) and closes as windowCloseCallback does.
+// While the main thread waits for a synchronous frame (computed on a thread
+// of its own): when the window manager has asked to close the main window,
+// takes that request (leaving every other event queued) and closes as
+// windowCloseCallback does.
 void watchForCloseRequest();
 
 // The program is closing: the CPU pool ends the frame in progress within

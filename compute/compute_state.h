@@ -49,7 +49,7 @@ extern std::atomic<bool> benchmarkMode;
 extern CPUThreads* cpuThreads;               // set before the dispatcher starts
 extern std::atomic<int> cpuPrecision;        // 1 float, 2 double, 3 x87 extended
 extern std::int64_t benchmarkTime;           // benchmarkTimeMutex; nanoseconds
-extern std::int64_t lastFrameTime;           // dispatcher only; nanoseconds
+extern std::int64_t lastFrameTime;           // computeFrameMutex; nanoseconds
 extern std::atomic<int> useDoubleKernel;
 extern std::atomic<int> localWorkSize;
 extern std::atomic<bool> kernelRebuildRequested;

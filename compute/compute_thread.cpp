@@ -11,8 +11,10 @@ void computeThread()
 {
     for (;;) {
         std::unique_lock<std::mutex> lock(computeWakeMutex);
-        // Tested under the lock right before waiting, so a stop set under
-        // the same lock is never missed.
+        // Tested right before waiting. Shut-down sets the stop without this
+        // lock (it is held through whole frames), so a stop set between
+        // this test and the wait is seen only at the next wake-up; shut-down
+        // repeats its wake-up until the thread has ended.
         if (stopCompute)
             return;
         // No predicate: every wake-up, spurious or not, is one pass.

@@ -1,7 +1,6 @@
 #include "compute/opencl_frame.h"
 
 #include <GL/gl.h>
-#include <GLFW/glfw3.h>
 
 #include <iostream>
 #include <string>
@@ -84,6 +83,7 @@ void computeFrameCL(int type, std::uint16_t* host, const std::vector<unsigned in
 {
     COpenCLState& s = openCLState;
     if (index >= textures.size()) {
+        // "texure" is the fixed log text: keep it so.
         std::cout << "Error texture Id goes beyond bounds of texure buffer. Id is " << index
                   << ", num textures is : " << s.memObjects.size() << std::endl;
         return;
@@ -102,11 +102,10 @@ void computeFrameCL(int type, std::uint16_t* host, const std::vector<unsigned in
     cl_mem target = s.interop ? s.memObjects[index] : s.memObjects[0];
     cl_int acquired = 0;
     if (s.interop) {
-        // Where a context is current (synchronous mode on the main thread)
-        // OpenGL's work can be finished here. The dispatcher has none: it
-        // waits until the frame drawing has finished reading the texture.
-        if (glfwGetCurrentContext())
-            glFinish();
+        // Frames run on threads without an OpenGL context (the dispatcher,
+        // or a synchronous frame's own thread), so OpenGL's work cannot be
+        // finished here: wait until the frame drawing has finished reading
+        // the texture.
         sharedTextureReads.waitUntilNoLongerRead(index);
         acquired = cl.EnqueueAcquireGLObjects(s.queue, 1, &target, 0, nullptr, nullptr);
         s.lastError = acquired;
