@@ -16,6 +16,8 @@
 #include "compute/opencl_devices.h"
 #include "opencl_fake_api.h"
 #include "pocl_probe.h"
+#include "support/stdout_capture.h"
+#include "support/wait_for_state.h"
 #include "toolkit/message_overlay.h"
 
 using namespace std::chrono_literals;
@@ -252,11 +254,11 @@ protected:
         leave();
         statusOverlay.reset();
     }
+    // A real build on PoCL, which a loaded machine or a sanitizer build
+    // can make slow.
     static bool waitForKernels()
     {
-        for (int i = 0; i < 600 && !kernelsReady; ++i)
-            std::this_thread::sleep_for(10ms);
-        return kernelsReady;
+        return waitForState([] { return kernelsReady.load(); });
     }
     static int builds(const std::string& out)
     {
@@ -273,16 +275,17 @@ TEST_F(OpenCLThreadTest, ThreadsTwoRequestsBeforeItWakesGiveOneBuild)
     EXPECT_FALSE(kernelsReady);
     EXPECT_EQ(statusOverlay->Messages(),
               (std::vector<std::string>{"Compiling Kernels ", "Compiling Kernels "}));
-    testing::internal::CaptureStdout();
+    StdoutCapture capture;
     thread = std::thread(openCLThread);
-    ASSERT_TRUE(waitForKernels());
+    // On failure the capture ends first, so its log and the failure show.
+    ASSERT_TRUE(waitForKernels()) << capture.take();
     // The second token finds nothing to build; the thread waits again.
     while (buildSemaphore.try_acquire()) {
         buildSemaphore.release();
         std::this_thread::sleep_for(10ms);
     }
     stopThread();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = capture.take();
     EXPECT_EQ(builds(out), 1) << out;
     EXPECT_FALSE(kernelRebuildRequested);
     EXPECT_TRUE(openCLState.initialised);
@@ -357,7 +360,7 @@ protected:
     static bool waitUntilEntered(int n)
     {
         std::unique_lock<std::mutex> lock(gate.mutex);
-        return gate.changed.wait_for(lock, 10s, [n] { return gate.entered >= n; });
+        return gate.changed.wait_for(lock, stateWaitLimit, [n] { return gate.entered >= n; });
     }
     static void open(int n)
     {
@@ -375,10 +378,10 @@ protected:
 // follows and reads the settings made after the request.
 TEST_F(OpenCLBuildThread, ThreadsARequestDuringABuildIsBuiltAfterIt)
 {
-    testing::internal::CaptureStdout();
+    StdoutCapture capture;
     requestKernelBuild();
     thread = std::thread(openCLThread);
-    ASSERT_TRUE(waitUntilEntered(1));
+    ASSERT_TRUE(waitUntilEntered(1)) << capture.take();
 
     imageWidth = 128;
     requestKernelBuild();
@@ -388,11 +391,9 @@ TEST_F(OpenCLBuildThread, ThreadsARequestDuringABuildIsBuiltAfterIt)
     EXPECT_FALSE(kernelsReady) << "ready with kernels built before the last request";
 
     open(2);
-    for (int i = 0; i < 1000 && !kernelsReady; ++i)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_TRUE(kernelsReady);
+    EXPECT_TRUE(waitForState([] { return kernelsReady.load(); }));
     stopThread();
-    testing::internal::GetCapturedStdout();
+    capture.take();
     if (secondBuild) {
         EXPECT_EQ(openCLState.width, 128);
     }

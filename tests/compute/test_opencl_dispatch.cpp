@@ -14,6 +14,8 @@
 #include "compute/opencl_build.h"
 #include "compute/opencl_devices.h"
 #include "pocl_probe.h"
+#include "support/stdout_capture.h"
+#include "support/wait_for_state.h"
 #include "toolkit/message_overlay.h"
 
 using namespace std::chrono_literals;
@@ -170,7 +172,7 @@ TEST_F(OpenCLDispatch, DeviceFramesWaitForTheKernelsThenMatchTheCPU)
 // kernels; then queued records come out in order, computed on the device.
 TEST_F(OpenCLDispatch, ThreadsBuildThreadAndDispatcherTogether)
 {
-    testing::internal::CaptureStdout();
+    StdoutCapture capture;
     std::thread builder(openCLThread);
     std::thread dispatcher(computeThread);
     queue(mandelbrot);
@@ -178,13 +180,14 @@ TEST_F(OpenCLDispatch, ThreadsBuildThreadAndDispatcherTogether)
     setOutstanding(2);
     requestKernelBuild();
 
+    // A real build on PoCL first: slow on a loaded machine.
     std::vector<Image> frames;
-    for (int i = 0; i < 1000 && frames.size() < 2; ++i) {
+    waitForState([&] {
         computeWake.notify_one();
-        std::this_thread::sleep_for(5ms);
         for (Image& f : takeFinished())
             frames.push_back(std::move(f));
-    }
+        return frames.size() >= 2;
+    });
     {
         std::lock_guard<std::mutex> lock(computeWakeMutex);
         stopCompute = true;
@@ -194,7 +197,7 @@ TEST_F(OpenCLDispatch, ThreadsBuildThreadAndDispatcherTogether)
     buildSemaphore.release();
     dispatcher.join();
     builder.join();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = capture.take();
     EXPECT_NE(out.find("OpenCL double precison on "), std::string::npos) << out;
 
     ASSERT_EQ(frames.size(), 2u);
