@@ -1,7 +1,8 @@
 // The menus of the running program, driven from the keyboard with xdotool:
 // "Quit" in the File menu ends the program in order, choosing an OpenCL
-// device in the Devices menu has the kernels built for it, and the file
-// dialogs start in the folder the program was started from.
+// device in the Devices menu has the kernels built for it, the file
+// dialogs start in the folder the program was started from, and a deep set
+// passes through "Information" and "Save to disk" unchanged.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,9 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/child_process.h"
+#include "support/fractal_set_file.h"
 
 namespace {
 
@@ -107,6 +110,107 @@ TEST(MenuBinary, TheFileDialogsStartWhereTheProgramWasStarted)
     const std::string names(std::istreambuf_iterator<char>(in), {});
     const std::string start = (dir / "my sets").string();
     EXPECT_EQ(names, "--filename=" + start + "/\n--filename=" + start + "/Fractal1\n");
+    std::filesystem::remove_all(dir);
+}
+
+// How often `text` stands in the output.
+std::size_t occurrences(const std::string& out, const std::string& text)
+{
+    std::size_t n = 0;
+    for (auto at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+        ++n;
+    return n;
+}
+
+// Waits until `text` stands in the output at least `count` times.
+bool waitForCount(ChildProcess& p, const std::string& text, std::size_t count,
+                  std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (occurrences(p.out(), text) < count) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        p.waitForOutput("\x01 never printed", 100ms);  // reads what came meanwhile
+    }
+    return true;
+}
+
+std::string readBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Two deep views (3e-12 wide, names over 40 characters, an escape bound
+// whose text is longer than the field) loaded with --bench:. With the
+// "Fractal information" box open, Shift+Left steps to the other record;
+// Enter then writes the box's untouched rows back into its own record, and
+// "Save to disk" (a stand-in zenity answering) writes the very bytes that
+// were loaded, also under the name "x.FRAC2".
+TEST(MenuBinary, InformationAndSaveKeepADeepSetByteForByte)
+{
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xdotool is not installed";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("zentrop-deep-set-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "bin");
+    const std::vector<std::pair<long double, long double>> corners = {
+        {-0.74364388703715870475L, 0.13182590420531197049L},
+        {-1.25066060006470003651L, 0.02012398324564423458L}};
+    std::vector<FractalRecord> set;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        FractalRecord r = testsupport::mandelbrotRecord(
+            "A deep view with a name longer than the field, number " + std::to_string(i), 3 + int(i), 900);
+        r.xMin = corners[i].first;
+        r.xMax = r.xMin + 3e-12L;
+        r.yMin = corners[i].second;
+        r.yMax = r.yMin + 3e-12L;
+        r.cx = -0.12345678901234567891L;
+        r.maxSizeSquared = 3e40L;
+        r.paletteType = int(i);
+        set.push_back(r);
+    }
+    const auto loaded = dir / "deep.frac2";
+    testsupport::writeSetFile(loaded, set);
+    const auto answer = dir / "answer";
+    std::ofstream(dir / "bin" / "zenity") << "#!/bin/sh\ncat '" << answer.string() << "'\n";
+    std::filesystem::permissions(dir / "bin" / "zenity", std::filesystem::perms::owner_all);
+    const char* path = getenv("PATH");
+    ChildProcess p({testsupport::zentropBinary(), "--cpu2", "--bench:" + loaded.string()},
+                   {{"PATH", (dir / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}});
+    ASSERT_TRUE(p.waitForOutput("Total rendering time", 120s)) << p.out();
+    const std::string window = "$(xdotool search --name '^Zentrop' | head -1)";
+    ASSERT_TRUE(xdotool("windowfocus --sync " + window));
+
+    // "Information" is the sixth item from the end of "File". Only an open
+    // box echoes keys ("Key code is", End = 269), which tells that it is up.
+    bool open = false;
+    for (int attempt = 1; attempt <= 5 && !open; ++attempt) {
+        ASSERT_TRUE(xdotool("key --delay 200 Return Up Up Up Up Up Up Return End"));
+        open = waitForCount(p, "Key code is 269 ", 1, 15s);
+        if (!open)
+            xdotool("key --delay 200 Escape Escape");
+    }
+    ASSERT_TRUE(open) << p.out();
+    const std::size_t firstShown = occurrences(p.out(), set[0].name + " Z-range");
+    ASSERT_TRUE(xdotool("keydown shift key Left keyup shift"));
+    ASSERT_TRUE(waitForCount(p, set[0].name + " Z-range", firstShown + 1, 30s)) << p.out();
+    ASSERT_TRUE(xdotool("key Return"));
+    ASSERT_TRUE(p.waitForOutput("Fractal parameters changed", 30s)) << p.out();
+
+    std::size_t saves = 0;
+    for (const char* name : {"out.frac2", "x.FRAC2"}) {
+        SCOPED_TRACE(name);
+        std::ofstream(answer) << (dir / name).string() << "\n";
+        ASSERT_TRUE(xdotool("key --delay 200 Return Up Up Return"));
+        ASSERT_TRUE(waitForCount(p, "Saved fractal 1\n", ++saves, 30s)) << p.out();
+        EXPECT_TRUE(readBytes(dir / name) == readBytes(loaded)) << "byte-identical";
+    }
+    EXPECT_EQ(p.out().find("lost precision"), std::string::npos) << p.out();
+
+    ASSERT_TRUE(xdotool("key --delay 200 Return Up Return"));
+    EXPECT_EQ(p.waitExit(60s), 0) << p.out();
     std::filesystem::remove_all(dir);
 }
 
