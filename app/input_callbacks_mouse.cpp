@@ -12,36 +12,27 @@ void startDrag(PixelPoint at)
     // A press stops any running animation (zoom, cycling, benchmark).
     zoomRunning = false;
     animating = false;
-    dragStartX = selectionX0 = at.x;
-    dragStartY = selectionY0 = at.y;
+    selectionX0 = at.x;
+    selectionY0 = at.y;
     selectionX1 = at.x;
     dragging = true;
     selectionVisible = false;  // shown from the first cursor move on
     trackCursor = true;
 }
 
-void showMenuBar()
-{
-    menuBar.visible = true;
-    menuBar.itemChosen = false;
-    menuBar.openItem = -1;
-    menuBar.highlightedItem = 0;
-}
-
 void endDrag(PixelPoint at, int framebufferWidth, int framebufferHeight)
 {
     dragging = false;
-    dragEndX = selectionX1 = at.x;
-    dragEndY = selectionY1 = at.y;
+    selectionX1 = at.x;
+    selectionY1 = at.y;
 
     // A release on the press point, or on its row or column, encloses no
     // area: no zoom, and zoom mode stays armed with the cursor tracked.
     // The same holds while the window has no framebuffer to map through.
     if (at.x == selectionX0 || at.y == selectionY0)
         return;
-    const auto taken = selectionInImagePixels({dragStartX, dragStartY}, {dragEndX, dragEndY},
-                                              imageWidth, imageHeight, framebufferWidth,
-                                              framebufferHeight);
+    const auto taken = selectionInImagePixels({selectionX0, selectionY0}, at, imageWidth,
+                                              imageHeight, framebufferWidth, framebufferHeight);
     if (!taken)
         return;
 
@@ -52,7 +43,7 @@ void endDrag(PixelPoint at, int framebufferWidth, int framebufferHeight)
     trackCursor = false;
     requestOneMoreFrame();
     animating = true;  // the stepper zooms onto `selection`
-    showMenuBar();
+    menuBar.ResetAsOpened();
 }
 
 }  // namespace

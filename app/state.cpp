@@ -203,8 +203,6 @@ int selectionX0 = 0, selectionY0 = 0, selectionX1 = 0, selectionY1 = 0;
 bool selectionVisible = false;
 bool dragging = false;
 bool trackCursor = false;
-int dragStartX = 0, dragStartY = 0;
-int dragEndX = 0, dragEndY = 0;
 int scrollAccumulator = 0;
 bool cursorSeen = false;
 double lastCursorX = 0.0, lastCursorY = 0.0;

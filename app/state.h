@@ -61,8 +61,6 @@ extern bool zoomMode;
 // Private to the input callbacks (app/input_callbacks.h).
 extern bool dragging;               // left button pressed in zoom mode, not yet released
 extern bool trackCursor;            // cursor moves the rectangle's second corner
-extern int dragStartX, dragStartY;  // press point
-extern int dragEndX, dragEndY;      // release point
 extern int scrollAccumulator;       // wheel steps since the last step through the list
 extern bool cursorSeen;             // a cursor event has arrived on the main window
 extern double lastCursorX, lastCursorY;  // its position, in event order

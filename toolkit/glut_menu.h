@@ -91,6 +91,9 @@ public:
     bool MouseCallback(int button, int action, int x, int y);
     // Hides this menu and, with upToBar, its list ancestors up to the bar.
     void CloseMenus(bool upToBar);
+    // Shows this menu as freshly opened: visible, nothing chosen, no item
+    // open, the first item highlighted.
+    void ResetAsOpened();
 
     // Item i's label is shown through a scrolling window: it has more than
     // maxVisibleChars characters or, in a list, is wider than the room its
@@ -151,7 +154,6 @@ private:
     // room the list has when that is less.
     float FitListText(float widestShown) const;
     void MoveIntoWindow();
-    void ResetAsOpened();          // visible, nothing chosen, first item highlighted
     void DrawItem(int i);
     float LabelRoom() const;       // width a label's text may take
 };

@@ -57,7 +57,6 @@ protected:
         scrollAccumulator = 0;
         zoomMode = dragging = trackCursor = selectionVisible = false;
         animating = zoomRunning = false;
-        dragStartX = dragStartY = dragEndX = dragEndY = 0;
         selectionX0 = selectionY0 = selectionX1 = selectionY1 = 0;
         for (long double& s : selection)
             s = 0;
@@ -232,8 +231,8 @@ TEST_F(InputCallbacks, ADragTakesTheRectangleInImagePixelsAndStartsTheZoom)
     EXPECT_FALSE(zoomMode);
     EXPECT_FALSE(trackCursor);
     EXPECT_FALSE(selectionVisible);
-    EXPECT_EQ(dragEndX, 50);
-    EXPECT_EQ(dragEndY, 20);
+    EXPECT_EQ(selectionX1, 50);
+    EXPECT_EQ(selectionY1, 20);
     // y minimum, y maximum, x minimum, x maximum
     EXPECT_EQ(selection[0], 40.0L);
     EXPECT_EQ(selection[1], 600.0L);

@@ -96,8 +96,8 @@ TEST_F(InputWindow, TheMouseButtonTakesTheCursorWhereTheEventsLeftIt)
     zoomMode = true;
     mouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
     ASSERT_TRUE(dragging);
-    EXPECT_EQ(dragStartX, 200);
-    EXPECT_EQ(dragStartY, 100);
+    EXPECT_EQ(selectionX0, 200);
+    EXPECT_EQ(selectionY0, 100);
 
     cursorPosCallback(w, 520.0, 420.0);
     EXPECT_EQ(selectionX1, 520);
@@ -160,8 +160,8 @@ TEST_F(InputWindow, ARealPointerDragSelectsTheZoomRectangle)
     ASSERT_TRUE(moveTo(100, 60) && xdotool("mousedown 1") && moveTo(250, 200));
     ASSERT_TRUE(pollUntil([] { return dragging && selectionX1 == 250; }))
         << "the press did not arrive";
-    EXPECT_EQ(dragStartX, 100);
-    EXPECT_EQ(dragStartY, 60);
+    EXPECT_EQ(selectionX0, 100);
+    EXPECT_EQ(selectionY0, 60);
 
     ASSERT_TRUE(moveTo(420, 300));
     ASSERT_TRUE(pollUntil([] { return selectionX1 == 420 && selectionY1 == 300; }));
