@@ -88,7 +88,6 @@ CPUThreads::CPUThreads(int activeWorkers, std::atomic<int>* precision, std::uint
       threadCount(static_cast<std::uint64_t>(workerCount(hardwareThreads))),
       output(output),
       kernels(chooseKernelSet()),
-      tracker(workerCount(hardwareThreads)),
       floatColumns(width),
       floatRows(height),
       doubleColumns(width),

@@ -1,14 +1,13 @@
 #include "compute/work_tracker.h"
 
-void CWorkTracker::ResetFrame(std::int64_t release, std::int64_t bands)
+void CWorkTracker::ResetFrame(std::int64_t release, std::int64_t frameBands)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     releaseCount = release;
-    queued = 0;
+    bands = frameBands;
     done = 0;
     started = false;
     signalled = false;
-    target = bands;
 }
 
 void CWorkTracker::StartFrame()
@@ -17,7 +16,6 @@ void CWorkTracker::StartFrame()
     {
         std::lock_guard<std::recursive_mutex> lock(mutex);
         started = true;
-        queued += target;
         tokens = releaseCount;
     }
     startSemaphore.release(static_cast<std::ptrdiff_t>(tokens));
@@ -27,7 +25,7 @@ void CWorkTracker::BandsDone(std::int64_t n)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     done += n;
-    if (started && done == queued && done == target && !signalled) {
+    if (started && done == bands && !signalled) {
         doneSemaphore.release();
         signalled = true;
     }

@@ -8,8 +8,6 @@
 
 class CWorkTracker {
 public:
-    explicit CWorkTracker(std::int64_t releaseCount) : releaseCount(releaseCount) {}
-
     // Resets the counters for a frame of `bands` bands that `release` workers
     // are woken for.
     void ResetFrame(std::int64_t release, std::int64_t bands);
@@ -25,11 +23,10 @@ public:
     std::counting_semaphore<> doneSemaphore{0};
 
 private:
-    std::int64_t releaseCount;  // guarded by mutex, like everything below
-    std::recursive_mutex mutex;
-    std::int64_t queued = 0;
-    std::int64_t done = 0;
-    std::int64_t target = 65536;
+    std::recursive_mutex mutex;  // guards everything below
+    std::int64_t releaseCount = 0;  // start tokens of the frame
+    std::int64_t bands = 0;         // bands of the frame
+    std::int64_t done = 0;          // bands reported finished
     bool started = false;
     bool signalled = false;
 };
