@@ -231,14 +231,14 @@ void plainLoopOnce(int type, int precision, const FractalRecord& r, std::uint16_
                 const WorkItem<double> item{0, int(side), int(y), int(y) + 1, double(r.xMin),
                                             double(r.xMax), double(r.yMin), double(r.yMax),
                                             double(r.cx), double(r.cy)};
-                computeTile<double>(item, type, r.maxIters, double(r.maxSizeSquared),
-                                    double(side), double(side), image, side);
+                computeRectangle<double>(item, type, r.maxIters, double(r.maxSizeSquared),
+                                         double(side), double(side), image, side);
             } else {
                 const WorkItem<float> item{0, int(side), int(y), int(y) + 1, float(r.xMin),
                                            float(r.xMax), float(r.yMin), float(r.yMax),
                                            float(r.cx), float(r.cy)};
-                computeTile<float>(item, type, r.maxIters, float(r.maxSizeSquared),
-                                   float(side), float(side), image, side);
+                computeRectangle<float>(item, type, r.maxIters, float(r.maxSizeSquared),
+                                        float(side), float(side), image, side);
             }
         }
     };
@@ -349,8 +349,8 @@ void scalarFrameWithStopCheck(benchmark::State& state)
     const WorkItem<T> item{0, int(side), 0, int(side), T(r.xMin), T(r.xMax), T(r.yMin),
                            T(r.yMax), T(r.cx), T(r.cy)};
     for (auto _ : state)
-        computeTile<T>(item, 0, r.maxIters, T(r.maxSizeSquared), T(side), T(side), image.data(),
-                       side, &never);
+        computeRectangle<T>(item, 0, r.maxIters, T(r.maxSizeSquared), T(side), T(side),
+                            image.data(), side, &never);
     countSteps(state, image, 0, sizeof(T) == sizeof(float) ? 1 : 2, r, 1);
 }
 

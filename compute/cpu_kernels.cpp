@@ -34,9 +34,9 @@ bool scalarBand(int type, const BandJob<T>& job)
 {
     const WorkItem<T> item{0, job.width, job.y0, job.y1, job.xMin, job.xMax,
                            job.yMin, job.yMax, job.cx, job.cy};
-    return computeTile<T>(item, type, job.maxIters, job.maxSizeSquared, job.widthT,
-                          job.heightT, job.out, static_cast<std::uint64_t>(job.width),
-                          job.abandon);
+    return computeRectangle<T>(item, type, job.maxIters, job.maxSizeSquared, job.widthT,
+                               job.heightT, job.out, static_cast<std::uint64_t>(job.width),
+                               job.abandon);
 }
 
 template <typename T>

@@ -244,7 +244,7 @@ void CPUThreads::MarkFailed(std::uint32_t generation)
         frameFailed = true;
 }
 
-std::vector<std::int64_t> CPUThreads::TilesPerWorker() const
+std::vector<std::int64_t> CPUThreads::BandsPerWorker() const
 {
     std::vector<std::int64_t> counts;
     for (const auto& c : bandsTaken)

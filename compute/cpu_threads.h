@@ -66,7 +66,7 @@ public:
 
     // Work units (bands) each worker (index 0 = worker 1) has taken since the
     // pool was built; shows which workers took part in frames.
-    std::vector<std::int64_t> TilesPerWorker() const;
+    std::vector<std::int64_t> BandsPerWorker() const;
 
     // Test seams, set only while no pool exists. wakeHookForTesting: each
     // worker calls it with its index at every wake-up, after it has noted

@@ -53,8 +53,8 @@ void frame(int type, const FractalRecord& r, std::uint64_t width, std::uint64_t 
 {
     const WorkItem<T> item = itemFor<T>(r, 0, static_cast<std::int32_t>(width), 0,
                                         static_cast<std::int32_t>(height));
-    computeTile<T>(item, type, r.maxIters, static_cast<T>(r.maxSizeSquared), sizeAs<T>(width),
-                   sizeAs<T>(height), out, width);
+    computeRectangle<T>(item, type, r.maxIters, static_cast<T>(r.maxSizeSquared),
+                        sizeAs<T>(width), sizeAs<T>(height), out, width);
 }
 
 }  // namespace

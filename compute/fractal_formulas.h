@@ -36,16 +36,17 @@ void computeFrameScalar(int type, int precision, const FractalRecord& record,
 // (within a few thousand steps, even inside one pixel) and returns false,
 // its pixels partly written; true when every pixel was computed.
 template <typename T>
-bool computeTile(const WorkItem<T>& item, int type, int maxIters, T maxSizeSquared, T width,
-                 T height, std::uint16_t* out, std::uint64_t stride,
-                 const std::atomic<bool>* abandon = nullptr);
+bool computeRectangle(const WorkItem<T>& item, int type, int maxIters, T maxSizeSquared, T width,
+                      T height, std::uint16_t* out, std::uint64_t stride,
+                      const std::atomic<bool>* abandon = nullptr);
 
-extern template bool computeTile<float>(const WorkItem<float>&, int, int, float, float, float,
-                                        std::uint16_t*, std::uint64_t, const std::atomic<bool>*);
-extern template bool computeTile<double>(const WorkItem<double>&, int, int, double, double,
-                                         double, std::uint16_t*, std::uint64_t,
-                                         const std::atomic<bool>*);
-extern template bool computeTile<long double>(const WorkItem<long double>&, int, int,
-                                              long double, long double, long double,
-                                              std::uint16_t*, std::uint64_t,
+extern template bool computeRectangle<float>(const WorkItem<float>&, int, int, float, float, float,
+                                             std::uint16_t*, std::uint64_t,
+                                             const std::atomic<bool>*);
+extern template bool computeRectangle<double>(const WorkItem<double>&, int, int, double, double,
+                                              double, std::uint16_t*, std::uint64_t,
                                               const std::atomic<bool>*);
+extern template bool computeRectangle<long double>(const WorkItem<long double>&, int, int,
+                                                   long double, long double, long double,
+                                                   std::uint16_t*, std::uint64_t,
+                                                   const std::atomic<bool>*);

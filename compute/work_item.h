@@ -1,4 +1,4 @@
-// A rectangle of a CPU frame for the scalar formulas (computeTile): the
+// A rectangle of a CPU frame for the scalar formulas (computeRectangle): the
 // pixels it covers and the whole frame's view rectangle and constant,
 // already rounded to the working type it is computed in.
 #pragma once

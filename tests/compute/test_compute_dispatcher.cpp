@@ -297,10 +297,10 @@ TEST_F(Dispatcher, CPUFramesUseTheChosenThreadCount)
     for (int count : {1, 3}) {
         SCOPED_TRACE(count);
         cpuThreadCount = count;
-        const auto before = cpuThreads->TilesPerWorker();
+        const auto before = cpuThreads->BandsPerWorker();
         setFramesOutstanding(1);
         computeFrame(false);
-        const auto after = cpuThreads->TilesPerWorker();
+        const auto after = cpuThreads->BandsPerWorker();
         for (size_t w = 0; w < after.size(); ++w) {
             if (static_cast<int>(w) < count)
                 continue;

@@ -134,12 +134,12 @@ TEST(CPUThreads, OnlyTheActiveWorkersTakeBands)
     const FractalRecord r = mandelbrot(16);
     const auto want = reference(0, 2, r, 2048, 64);
     for (int active : {2, 1, 3, 4, 2}) {
-        const auto before = p.pool->TilesPerWorker();
+        const auto before = p.pool->BandsPerWorker();
         for (int frame = 0; frame < 5; ++frame) {
             p.run(0, 2, r, active);
             ASSERT_EQ(p.pixels(), want) << "active " << active;
         }
-        const auto after = p.pool->TilesPerWorker();
+        const auto after = p.pool->BandsPerWorker();
         std::int64_t total = 0;
         for (int w = 0; w < 4; ++w) {
             const auto taken = after[w] - before[w];
@@ -243,10 +243,10 @@ TEST(CPUThreads, WorkerWokenLateTakesNoBandOfAFrameThatLeavesItOut)
             else
                 waitForState([&] { return firstFrameWakes.load() == 8; });
         } else if (index == 1 && !worker7Released) {
-            const std::int64_t before = pool.load()->TilesPerWorker()[6];
+            const std::int64_t before = pool.load()->BandsPerWorker()[6];
             worker7Released = true;
             // Long enough for worker 7 to take every band if it wrongly may.
-            for (int i = 0; i < 300 && pool.load()->TilesPerWorker()[6] == before; ++i)
+            for (int i = 0; i < 300 && pool.load()->BandsPerWorker()[6] == before; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
@@ -255,10 +255,10 @@ TEST(CPUThreads, WorkerWokenLateTakesNoBandOfAFrameThatLeavesItOut)
     p.run(0, 2, r, 8);
     ASSERT_EQ(firstFrameWakes.load(), 8);
     firstFrameDone = true;
-    const auto before = p.pool->TilesPerWorker();
+    const auto before = p.pool->BandsPerWorker();
     p.run(0, 2, r, 1);
     ASSERT_TRUE(worker7Released.load());
-    const auto after = p.pool->TilesPerWorker();
+    const auto after = p.pool->BandsPerWorker();
     EXPECT_EQ(after[6], before[6]);
     EXPECT_EQ(after[0] - before[0], 64);
     EXPECT_EQ(p.pixels(), want);

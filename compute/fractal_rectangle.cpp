@@ -8,8 +8,8 @@
 namespace {
 
 template <int Type, typename T>
-bool tileLoop(const WorkItem<T>& item, int maxIters, T maxSizeSquared, T width, T height,
-              std::uint16_t* out, std::uint64_t stride, const std::atomic<bool>* abandon)
+bool rectangleLoop(const WorkItem<T>& item, int maxIters, T maxSizeSquared, T width, T height,
+                   std::uint16_t* out, std::uint64_t stride, const std::atomic<bool>* abandon)
 {
     const cpuComplex<T> k{item.cx, item.cy};
     for (std::int32_t y = item.y0; y < item.y1; ++y) {
@@ -33,7 +33,7 @@ bool tileLoop(const WorkItem<T>& item, int maxIters, T maxSizeSquared, T width, 
 }
 
 template <typename T>
-void zeroTile(const WorkItem<T>& item, std::uint16_t* out, std::uint64_t stride)
+void zeroRectangle(const WorkItem<T>& item, std::uint16_t* out, std::uint64_t stride)
 {
     for (std::int32_t y = item.y0; y < item.y1; ++y)
         for (std::int32_t x = item.x0; x < item.x1; ++x)
@@ -43,26 +43,26 @@ void zeroTile(const WorkItem<T>& item, std::uint16_t* out, std::uint64_t stride)
 }  // namespace
 
 template <typename T>
-bool computeTile(const WorkItem<T>& item, int type, int maxIters, T maxSizeSquared, T width,
-                 T height, std::uint16_t* out, std::uint64_t stride,
-                 const std::atomic<bool>* abandon)
+bool computeRectangle(const WorkItem<T>& item, int type, int maxIters, T maxSizeSquared, T width,
+                      T height, std::uint16_t* out, std::uint64_t stride,
+                      const std::atomic<bool>* abandon)
 {
     return formulas::withType(
         type,
         [&](auto t) {
-            return tileLoop<decltype(t)::value>(item, maxIters, maxSizeSquared, width, height, out,
-                                                stride, abandon);
+            return rectangleLoop<decltype(t)::value>(item, maxIters, maxSizeSquared, width, height,
+                                                     out, stride, abandon);
         },
         [&] {
-            zeroTile(item, out, stride);
+            zeroRectangle(item, out, stride);
             return true;
         });
 }
 
-template bool computeTile<float>(const WorkItem<float>&, int, int, float, float, float,
-                                 std::uint16_t*, std::uint64_t, const std::atomic<bool>*);
-template bool computeTile<double>(const WorkItem<double>&, int, int, double, double, double,
-                                  std::uint16_t*, std::uint64_t, const std::atomic<bool>*);
-template bool computeTile<long double>(const WorkItem<long double>&, int, int, long double,
-                                       long double, long double, std::uint16_t*, std::uint64_t,
-                                       const std::atomic<bool>*);
+template bool computeRectangle<float>(const WorkItem<float>&, int, int, float, float, float,
+                                      std::uint16_t*, std::uint64_t, const std::atomic<bool>*);
+template bool computeRectangle<double>(const WorkItem<double>&, int, int, double, double, double,
+                                       std::uint16_t*, std::uint64_t, const std::atomic<bool>*);
+template bool computeRectangle<long double>(const WorkItem<long double>&, int, int, long double,
+                                            long double, long double, std::uint16_t*, std::uint64_t,
+                                            const std::atomic<bool>*);
