@@ -285,7 +285,6 @@ void CPUThreads::cpuThread::operator()()
                 logLine(precisionRangeMessage);
                 throw std::out_of_range(precisionRangeMessage);
             }
-            setX87ForPrecision(code);
             if (wakeHookForTesting)
                 wakeHookForTesting(index);
             if (pool->stop)
@@ -314,6 +313,8 @@ void CPUThreads::cpuThread::workUntilNoBandsLeft(Share& share)
     if (index > f.activeWorkers)
         return;
     share = {f.generation, f.layout.bands, 0, true};
+    // The control word follows the frame computed, which may be newer than
+    // the one the worker woke for.
     setX87ForPrecision(f.precisionCode);
     const std::int32_t bands = f.layout.bands;
     for (;;) {

@@ -70,10 +70,11 @@ public:
 
     // Test seams, set only while no pool exists. wakeHookForTesting: each
     // worker calls it with its index at every wake-up, after it has noted
-    // the frame it woke for and set its control word from the precision
-    // code, and before it takes its first band. giveUpHookForTesting: a
-    // worker that failed calls it with its index once it has dropped what
-    // it drops and marked what it marks, before it reports its bands.
+    // the frame it woke for and checked the precision code, and before it
+    // reads the frame it computes and takes its first band.
+    // giveUpHookForTesting: a worker that failed calls it with its index
+    // once it has dropped what it drops and marked what it marks, before it
+    // reports its bands.
     static inline std::function<void(int)> wakeHookForTesting;
     static inline std::function<void(int)> giveUpHookForTesting;
 
