@@ -66,6 +66,10 @@ std::optional<std::array<long double, 4>> selectionInImagePixels(
 void handleMouseButton(int button, int action, PixelPoint at, int framebufferWidth,
                        int framebufferHeight);
 
+// Where the pointer was at the last cursor event, in framebuffer pixels (its
+// live position before the first one).
+PixelPoint pointerPosition();
+
 // The cursor callback at a known position: moves the rectangle's second
 // corner while a drag is tracked in zoom mode, holding frames at 0.
 void handleCursorMove(PixelPoint at);

@@ -1,5 +1,6 @@
 // Keys and the wheel: Shift chords and wheel steps move through the fractal
-// list; every other key release goes to the menu bar.
+// list; every other key release, and the wheel over an open list that
+// scrolls, goes to the menu bar.
 #include <GLFW/glfw3.h>
 
 #include <mutex>
@@ -58,7 +59,12 @@ void keyCallback(GLFWwindow*, int key, int, int action, int mods)
 void scrollCallback(GLFWwindow* window, double xOffset, double yOffset)
 {
     // A horizontal wheel counts when the event has no vertical part.
-    scrollAccumulator += wheelSteps(yOffset == 0.0 ? xOffset : yOffset);
+    const double offset = yOffset == 0.0 ? xOffset : yOffset;
+    // Over an open list that scrolls, the wheel scrolls the list.
+    const PixelPoint at = pointerPosition();
+    if (menuBar.WheelCallback(offset, at.x, at.y))
+        return;
+    scrollAccumulator += wheelSteps(offset);
     // Wheel up (positive) goes back through the list.
     if (scrollAccumulator > wheelStepsBeforeAMove)
         stepFractal(-1, true);

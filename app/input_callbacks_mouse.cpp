@@ -73,15 +73,20 @@ void handleCursorMove(PixelPoint at)
     cancelFrameRequests();
 }
 
-void mouseButtonCallback(GLFWwindow* window, int button, int action, int)
+PixelPoint pointerPosition()
 {
-    // The pointer's live position may already be far from where the button
+    // The pointer's live position may already be far from where a button
     // went down when a slow frame delays event handling; the last cursor
     // event, delivered in order with the buttons, is where it happened.
     double x = lastCursorX, y = lastCursorY;
     if (!cursorSeen && mainWindow)
         glfwGetCursorPos(mainWindow, &x, &y);
-    const PixelPoint at = cursorToPixels(x, y, windowSizes(mainWindow));
+    return cursorToPixels(x, y, windowSizes(mainWindow));
+}
+
+void mouseButtonCallback(GLFWwindow* window, int button, int action, int)
+{
+    const PixelPoint at = pointerPosition();
     const WindowSizes event = windowSizes(window);
     handleMouseButton(button, action, at, event.framebufferWidth, event.framebufferHeight);
 }

@@ -26,6 +26,7 @@ MenuSeen menuSeen(const CGlutMenu& m)
     seen.height = m.height;
     seen.topOffset = m.topOffset;
     seen.highlightedItem = m.highlightedItem;
+    seen.topItem = m.topItem;
     seen.maxVisibleChars = m.maxVisibleChars;
     seen.scrollOffset = m.scrollOffset;
     seen.textColour = m.textColour;

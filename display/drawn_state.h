@@ -31,6 +31,7 @@ struct MenuSeen {
     float x = 0, y = 0, padX = 0, padY = 0;
     int width = 0, height = 0, topOffset = 0;
     int highlightedItem = 0;
+    int topItem = 0;  // a scrolled list's first item shown
     int maxVisibleChars = 0;
     int scrollOffset = 0;
     std::array<float, 4> textColour{}, backgroundColour{}, highlightColour{};

@@ -62,9 +62,12 @@ public:
     // A list stays inside the window: a label too long for the room right of
     // the list shows only what fits, and a list that still crosses the right
     // edge moves left (a list's sub-menu first tries the left side of its
-    // parent), never past the left edge.
+    // parent), never past the left edge. A list that would cross the bottom
+    // edge moves up until it fits, never above the top; one taller than the
+    // window shows the items that fit between two scroll marks.
     void Layout();
-    // Text origin (left end of the baseline) of item n.
+    // Text origin (left end of the baseline) of item n, where it is drawn
+    // (in a scrolled list, counted from the first item shown).
     void GetItemPosition(int n, int& px, int& py) const;
     // Far corner of item n's rectangle; yTop is the rectangle's near y.
     void GetItemExtent(int n, int& x2, int& y2, int yTop) const;
@@ -92,8 +95,18 @@ public:
     // Hides this menu and, with upToBar, its list ancestors up to the bar.
     void CloseMenus(bool upToBar);
     // Shows this menu as freshly opened: visible, nothing chosen, no item
-    // open, the first item highlighted.
+    // open, the first item highlighted (and, in a scrolled list, shown).
     void ResetAsOpened();
+    // The wheel at window position (x, y): an open list that scrolls and
+    // lies under the pointer moves by whole items, up for a positive
+    // offset, and the event is consumed; anything else is not.
+    bool WheelCallback(double offset, int x, int y);
+
+    // A list taller than the window shows ShownItemCount() items from
+    // FirstShownItem() on; every other menu shows all of them from 0.
+    bool Scrolls() const;
+    int FirstShownItem() const;
+    int ShownItemCount() const;
 
     // Item i's label is shown through a scrolling window: it has more than
     // maxVisibleChars characters or, in a list, is wider than the room its
@@ -112,6 +125,9 @@ public:
     double scrollInterval = 0.3f;   // the single-precision 0.3, widened
     double lastScrollTime = -1.0;
     int highlightedItem = 0;
+    // First item a scrolled list shows; it follows the highlight, which
+    // always stays shown.
+    int topItem = 0;
     bool horizontal = false;
     Colour textColour{1.0f, 1.0f, 1.0f, 1.0f};
     Colour backgroundColour{0.0f, 0.0f, 1.0f, 0.7f};
@@ -154,8 +170,23 @@ private:
     // room the list has when that is less.
     float FitListText(float widestShown) const;
     void MoveIntoWindow();
+    // Moves a list up into the window, or makes it scroll.
+    void FitIntoHeight();
+    // Top of item n's row where it is drawn.
+    float RowTop(int n) const;
+    bool IsShown(int item) const;
+    // Scrolls a list by `rows` items (negative: up), keeping the highlight
+    // shown and closing a sub-menu opened beside a row that moved.
+    void ScrollBy(int rows);
+    void KeepHighlightShown();
+    // A click on a scroll mark turns one page; false when not on one.
+    bool ClickOnScrollMark(float gx, float gy);
+    void DrawScrollMarks() const;
     void DrawItem(int i);
     float LabelRoom() const;       // width a label's text may take
+
+    int shownItems = 0;            // set by Layout
+    float scrollMark = 0.0f;       // height of each scroll mark's strip; 0 unless scrolling
 };
 
 // Holds sub-menus replaced during event handling until the outermost

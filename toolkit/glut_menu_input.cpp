@@ -2,6 +2,8 @@
 // no window: without one, mouse positions are taken as widget-space pixels.
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+
 #include "toolkit/glut_menu.h"
 #include "toolkit/glut_menu_textbox.h"
 #include "toolkit/text.h"
@@ -105,6 +107,10 @@ bool CGlutMenu::HandleKey(int key, int mods)
         }
         openItem = h;
         if (CGlutMenu* sub = GetSubMenu(h)) {
+            // Beside the row as it is drawn now: this list may have scrolled
+            // since it was laid out.
+            if (Scrolls())
+                PlaceSubMenu(h, *sub);
             subMenuOpen = true;
             sub->ResetAsOpened();
             return true;
@@ -134,12 +140,14 @@ bool CGlutMenu::HandleKey(int key, int mods)
         if (horizontal)
             return false;
         highlightedItem = h + 1 >= n ? 0 : h + 1;
+        KeepHighlightShown();
         return true;
 
     case GLFW_KEY_UP:
         if (horizontal)
             return false;
         highlightedItem = h - 1 < 0 ? n - 1 : h - 1;
+        KeepHighlightShown();
         return true;
 
     default:
@@ -173,6 +181,8 @@ bool CGlutMenu::HandleMouse(int button, int action, int mx, int my)
     const int item = ItemAt(gx, gy);
     if (item >= 0)
         return ChooseClickedItem(item);
+    if (ClickOnScrollMark(gx, gy))
+        return true;
 
     if (parent)
         CloseMenus(false);
@@ -206,8 +216,10 @@ int CGlutMenu::ItemAt(float gx, float gy) const
     if (!(x <= gx && gx < x + static_cast<float>(width) && y <= gy &&
           gy <= y + static_cast<float>(height)))
         return -1;
-    const int n = static_cast<int>(labels.size());
-    for (int j = 0; j < n; ++j) {
+    // Only the items drawn: a scrolled list hides the others.
+    const int first = FirstShownItem();
+    const int end = first + ShownItemCount();
+    for (int j = first; j < end; ++j) {
         int hx = 0, hy = 0, x2 = 0, y2 = 0;
         GetItemPosition(j, hx, hy);
         bool hit;
@@ -224,6 +236,48 @@ int CGlutMenu::ItemAt(float gx, float gy) const
             return j;
     }
     return -1;
+}
+
+bool CGlutMenu::ClickOnScrollMark(float gx, float gy)
+{
+    if (!Scrolls() || !(x <= gx && gx < x + static_cast<float>(width)))
+        return false;
+    const int page = std::max(ShownItemCount() - 1, 1);
+    const float rowsBottom = y + static_cast<float>(height) - scrollMark;
+    if (y <= gy && gy < y + scrollMark) {
+        ScrollBy(-page);
+        return true;
+    }
+    if (rowsBottom < gy && gy <= y + static_cast<float>(height)) {
+        ScrollBy(page);
+        return true;
+    }
+    return false;
+}
+
+bool CGlutMenu::WheelCallback(double offset, int mx, int my)
+{
+    if (textbox::isOpen() || !visible)
+        return false;
+    if (subMenuOpen) {
+        CGlutMenu* sub = GetSubMenu(openItem);
+        if (sub && sub->WheelCallback(offset, mx, my))
+            return true;
+    }
+    if (!Scrolls() || !(offset == offset) || offset == 0.0)
+        return false;
+    float gx = 0.0f, gy = 0.0f;
+    windowToWidget(Root()->window, mx, my, gx, gy);
+    if (!(x <= gx && gx < x + static_cast<float>(width) && y <= gy &&
+          gy <= y + static_cast<float>(height)))
+        return false;
+    // Whole items per notch; a finer wheel still moves one.
+    const double limit = static_cast<double>(labels.size());
+    int rows = static_cast<int>(std::clamp(offset, -limit, limit));
+    if (rows == 0)
+        rows = offset > 0.0 ? 1 : -1;
+    ScrollBy(-rows);  // wheel up shows earlier items
+    return true;
 }
 
 // A click on an item closes the sub-menu open beside it, then acts as Enter.

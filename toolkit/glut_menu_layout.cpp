@@ -1,10 +1,12 @@
 // Menu model and layout: initialization, sub-menus, measuring, item
 // geometry, queries and setters.
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include "platform/utf8.h"
 #include "toolkit/glut_menu.h"
+#include "toolkit/shown_rows.h"
 #include "toolkit/text.h"
 
 namespace GlutMenu {
@@ -194,9 +196,10 @@ void CGlutMenu::Layout()
         itemWidth = barWidth;
         width = static_cast<int>(screenWidth - x);
         height = static_cast<int>(rowHeight);
+        shownItems = static_cast<int>(labels.size());
     } else {
         width = static_cast<int>(2.0f * padX + itemWidth);
-        height = static_cast<int>(rowHeight * static_cast<float>(labels.size()));
+        FitIntoHeight();
         MoveIntoWindow();
     }
 
@@ -217,9 +220,9 @@ void CGlutMenu::SubMenuPosition(int m, int& cx, int& cy) const
         cx = ix;
         cy = static_cast<int>(static_cast<float>(iy) + y + padY);
     } else {
-        // Right of the list, level with the item.
+        // Right of the list, level with the item as drawn.
         cx = ix + width + static_cast<int>(padX);
-        cy = static_cast<int>((2.0f * padY + lineHeight) * static_cast<float>(m) + y);
+        cy = static_cast<int>(RowTop(m));
     }
 }
 
@@ -276,6 +279,81 @@ void CGlutMenu::MoveIntoWindow()
     x = std::max(screenWidth - static_cast<float>(width), inset);
 }
 
+void CGlutMenu::FitIntoHeight()
+{
+    const int n = static_cast<int>(labels.size());
+    const float rowHeight = 2.0f * padY + lineHeight;
+    const float full = rowHeight * static_cast<float>(n);
+    shownItems = n;
+    scrollMark = 0.0f;
+    height = static_cast<int>(full);
+    // A list that fits where it opens stays there.
+    if (y + full <= screenHeight)
+        return;
+    if (full <= screenHeight) {
+        y = std::floor(screenHeight - full);
+        return;
+    }
+    // Taller than the window: from the top edge, the items that fit between
+    // a mark strip above and one below (always one, so the highlight shows).
+    y = 0.0f;
+    scrollMark = std::floor(0.5f * lineHeight);
+    shownItems = std::clamp(
+        static_cast<int>((screenHeight - 2.0f * scrollMark) / rowHeight), 1, n);
+    height = static_cast<int>(rowHeight * static_cast<float>(shownItems) + 2.0f * scrollMark);
+    topItem = FirstShownItem();
+}
+
+bool CGlutMenu::Scrolls() const
+{
+    return !horizontal && shownItems < static_cast<int>(labels.size());
+}
+
+int CGlutMenu::FirstShownItem() const
+{
+    if (!Scrolls())
+        return 0;
+    return firstShownRow(highlightedItem, topItem, shownItems, static_cast<int>(labels.size()));
+}
+
+int CGlutMenu::ShownItemCount() const
+{
+    return Scrolls() ? shownItems : static_cast<int>(labels.size());
+}
+
+bool CGlutMenu::IsShown(int item) const
+{
+    const int first = FirstShownItem();
+    return item >= first && item < first + ShownItemCount();
+}
+
+float CGlutMenu::RowTop(int n) const
+{
+    return (2.0f * padY + lineHeight) * static_cast<float>(n - FirstShownItem()) + y + scrollMark;
+}
+
+void CGlutMenu::KeepHighlightShown()
+{
+    topItem = FirstShownItem();
+}
+
+void CGlutMenu::ScrollBy(int rows)
+{
+    const int n = static_cast<int>(labels.size());
+    const int count = ShownItemCount();
+    const int first = std::clamp(FirstShownItem() + rows, 0, std::max(n - count, 0));
+    if (first == FirstShownItem())
+        return;
+    // The sub-menu beside a row that moves would be left behind.
+    if (subMenuOpen) {
+        if (CGlutMenu* sub = GetSubMenu(openItem))
+            sub->CloseMenus(false);
+        subMenuOpen = false;
+    }
+    topItem = first;
+    highlightedItem = std::clamp(highlightedItem, first, first + count - 1);
+}
+
 void CGlutMenu::GetItemPosition(int n, int& px, int& py) const
 {
     const int count = static_cast<int>(labels.size());
@@ -291,8 +369,7 @@ void CGlutMenu::GetItemPosition(int n, int& px, int& py) const
         return;
     }
     px = static_cast<int>(x);
-    py = static_cast<int>((2.0f * padY + lineHeight) * static_cast<float>(n) + y + lineHeight +
-                          static_cast<float>(topOffset));
+    py = static_cast<int>(RowTop(n) + lineHeight + static_cast<float>(topOffset));
 }
 
 void CGlutMenu::GetItemExtent(int n, int& x2, int& y2, int yTop) const
@@ -377,6 +454,7 @@ void CGlutMenu::ResetAsOpened()
     itemChosen = false;
     openItem = -1;
     highlightedItem = 0;
+    topItem = 0;
 }
 
 }  // namespace GlutMenu

@@ -72,8 +72,10 @@ void CGlutMenu::Render()
         fillQuad(BoxLeft(), y, x + static_cast<float>(width),
                  y + static_cast<float>(height) + static_cast<float>(topOffset));
 
-        for (int i = 0; i < static_cast<int>(labels.size()); ++i)
+        const int first = FirstShownItem();
+        for (int i = first; i < first + ShownItemCount(); ++i)
             DrawItem(i);
+        DrawScrollMarks();
 
         // Drawn last: a sub-menu moved left to fit the window may cover its
         // parent, and there it also takes the clicks first.
@@ -99,7 +101,32 @@ float CGlutMenu::LabelRoom() const
 
 bool CGlutMenu::LabelScrolls(int i) const
 {
+    if (!IsShown(i))
+        return false;
     return detail::labelScrolls(GetItemText(i), maxVisibleChars, LabelRoom());
+}
+
+void CGlutMenu::DrawScrollMarks() const
+{
+    if (!Scrolls() || !(scrollMark > 0.0f))
+        return;
+    // A triangle in the middle of each strip, pointing to the hidden items.
+    const float half = 0.5f * charAdvance('H');
+    const float mid = x + 0.5f * static_cast<float>(width);
+    const float bottom = y + static_cast<float>(height);
+    glColor4f(textColour[0], textColour[1], textColour[2], textColour[3]);
+    glBegin(GL_TRIANGLES);
+    if (FirstShownItem() > 0) {
+        glVertex3f(mid - half, y + 0.85f * scrollMark, -1.0f);
+        glVertex3f(mid + half, y + 0.85f * scrollMark, -1.0f);
+        glVertex3f(mid, y + 0.15f * scrollMark, -1.0f);
+    }
+    if (FirstShownItem() + ShownItemCount() < static_cast<int>(labels.size())) {
+        glVertex3f(mid - half, bottom - 0.85f * scrollMark, -1.0f);
+        glVertex3f(mid + half, bottom - 0.85f * scrollMark, -1.0f);
+        glVertex3f(mid, bottom - 0.15f * scrollMark, -1.0f);
+    }
+    glEnd();
 }
 
 void CGlutMenu::DrawItem(int i)

@@ -393,13 +393,6 @@ int fieldViewStart(const std::string& text, int cursor, int previousStart, float
     return start;
 }
 
-int rowsThatFit(float room, float fixedHeight, float rowHeight)
-{
-    if (!(rowHeight > 0.0f) || !(room > fixedHeight))
-        return 0;
-    return static_cast<int>((room - fixedHeight) / rowHeight);
-}
-
 std::vector<std::string> linesThatFit(const std::vector<std::string>& lines, int rows)
 {
     if (static_cast<int>(lines.size()) <= rows)
@@ -409,18 +402,6 @@ std::vector<std::string> linesThatFit(const std::vector<std::string>& lines, int
     std::vector<std::string> shown(lines.begin(), lines.begin() + (rows - 1));
     shown.push_back("...");
     return shown;
-}
-
-int firstShownRow(int selected, int previousFirst, int count, int total)
-{
-    const int last = std::max(total - std::max(count, 1), 0);
-    const int s = std::clamp(selected, 0, std::max(total - 1, 0));
-    int first = std::clamp(previousFirst, 0, last);
-    if (s < first)
-        first = s;
-    else if (s >= first + count)
-        first = s - count + 1;
-    return std::clamp(first, 0, last);
 }
 
 void setOkCancelButtons(CTextInput& box)

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/shown_rows.h"
+
 struct GLFWwindow;
 
 // Completion of a type-1 box: (button label, text, user data). The button
@@ -148,18 +150,9 @@ private:
 // further right than needed to fill the field from the text's end.
 int fieldViewStart(const std::string& text, int cursor, int previousStart, float width);
 
-// How many rows `rowHeight` high fit beside the `fixedHeight` of a box's
-// other parts when the box may be `room` high; 0 when none does.
-int rowsThatFit(float room, float fixedHeight, float rowHeight);
-
 // The lines a message box shows in `rows` rows: all of them when they fit,
 // else the first rows - 1 and a "..." line.
 std::vector<std::string> linesThatFit(const std::vector<std::string>& lines, int rows);
-
-// The first of `count` consecutive rows out of `total` to show so that row
-// `selected` is among them: `previousFirst` when it already is, else the
-// nearest first row that shows it.
-int firstShownRow(int selected, int previousFirst, int count, int total);
 
 // Gives `box` the buttons "OK" and "Cancel", sizes them to the wider label,
 // and widens the box to its button row when that is wider.

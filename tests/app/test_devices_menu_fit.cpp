@@ -1,6 +1,8 @@
-// The Devices menu with a device label longer than the window, laid out at
-// several window widths: every list stays inside the window, its tick column
-// included, and clicks land where the items are drawn.
+// The real menus in windows too narrow or too short for them: the Devices
+// menu with a device label longer than the window at several widths (every
+// list stays inside the window, its tick column included), and the CPU
+// Threads and File lists in short windows (every item can be shown and
+// clicked); clicks land where the items are drawn.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,7 +61,93 @@ protected:
         const int cy = static_cast<int>(list.y + lineHeight * (static_cast<float>(row) + 0.5f));
         return menuBar.MouseCallback(0, 0, cx, cy);
     }
+
+    // A click in the middle of item `item` as the list draws it (scrolled or not).
+    static bool clickItem(const CGlutMenu& list, int item)
+    {
+        int px = 0, py = 0;
+        list.GetItemPosition(item, px, py);
+        const int cx = px + list.width / 2;
+        const int cy = static_cast<int>(static_cast<float>(py) - 0.5f * lineHeight);
+        return menuBar.MouseCallback(0, 0, cx, cy);
+    }
+
+    static void clickBarItem(const std::string& label)
+    {
+        int barX = 0, barY = 0;
+        menuBar.GetItemPosition(menuBar.FindItem(label), barX, barY);
+        menuBar.highlightedItem = 0;
+        ASSERT_TRUE(menuBar.MouseCallback(0, 0, barX + 2, barY - 2));
+    }
 };
+
+// Machines have 16 to 128 hardware threads, each a row of CPU Threads; at
+// 1728 x 972 the list scrolls, and the wheel and a click reach every row.
+TEST_F(DevicesMenuFit, EveryThreadCountCanBeShownAndChosenWithTheMouse)
+{
+    for (const int processors : {32, 128}) {
+        SCOPED_TRACE(processors);
+        maxCPUThreads = processors;
+        initialWindowWidth = 1728;
+        initialWindowHeight = 972;
+        build({pocl});
+        layOut(1728, 972);
+        for (int n = 1; n <= processors; ++n) {
+            SCOPED_TRACE(n);
+            clickBarItem("Devices");
+            ASSERT_TRUE(devices()->visible);
+            ASSERT_TRUE(clickItem(*devices(), devices()->FindItem("CPU Threads")));
+            CGlutMenu& list = *threads();
+            ASSERT_TRUE(list.visible);
+            ASSERT_TRUE(list.Scrolls());
+            EXPECT_GE(list.y, 0.0f);
+            EXPECT_LE(list.y + static_cast<float>(list.height), 972.0f);
+            const int cx = static_cast<int>(list.x) + 2;
+            const int cy = static_cast<int>(list.y) + list.height / 2;
+            while (n - 1 >= list.FirstShownItem() + list.ShownItemCount())
+                ASSERT_TRUE(menuBar.WheelCallback(-1.0, cx, cy));
+            cpuThreadCount = 0;
+            EXPECT_TRUE(clickItem(list, n - 1));
+            EXPECT_EQ(cpuThreadCount, n);
+            EXPECT_FALSE(devices()->visible);
+        }
+    }
+}
+
+// In short, wide windows the File list (taller than the window there) stays
+// inside it and scrolls to "Quit"; CPU Threads moves up beside its item, its
+// ticked last row in the window.
+TEST_F(DevicesMenuFit, ShortWindowsKeepTheFileAndThreadsListsInside)
+{
+    for (const auto& [w, h] : {std::pair{1400, 330}, std::pair{1280, 300}, std::pair{1920, 400}}) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        initialWindowWidth = w;
+        initialWindowHeight = h;
+        maxCPUThreads = cpuThreadCount = 8;
+        build();
+        layOut(w, h);
+        clickBarItem("File");
+        CGlutMenu& file = *menuBar.GetSubMenu(0);
+        ASSERT_TRUE(file.visible);
+        EXPECT_GE(file.y, 0.0f);
+        EXPECT_LE(file.y + static_cast<float>(file.height), static_cast<float>(h));
+        const int quitItem = file.FindItem("Quit");
+        while (quitItem >= file.FirstShownItem() + file.ShownItemCount())
+            ASSERT_TRUE(menuBar.WheelCallback(-1.0, static_cast<int>(file.x) + 2,
+                                              static_cast<int>(file.y) + 2 * file.height / 3));
+        quitRequested = false;
+        EXPECT_TRUE(clickItem(file, quitItem));
+        EXPECT_TRUE(quitRequested);
+
+        clickBarItem("Devices");
+        ASSERT_TRUE(clickItem(*devices(), devices()->FindItem("CPU Threads")));
+        const CGlutMenu& list = *threads();
+        ASSERT_TRUE(list.visible);
+        EXPECT_FALSE(list.Scrolls());
+        EXPECT_LE(list.y + static_cast<float>(list.height), static_cast<float>(h));
+        EXPECT_TRUE(list.ticks.at(7));
+    }
+}
 
 TEST_F(DevicesMenuFit, ListsStayInsideTheWindowAndClicksFollowThem)
 {
