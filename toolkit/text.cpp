@@ -12,6 +12,7 @@
 #include "platform/exe_path.h"
 #include "platform/fatal_exit.h"
 #include "platform/utf8.h"
+#include "toolkit/text_input.h"
 
 const char* const fontLoadFailedMessage = "Could not load font";
 const char* const fontFolder = "fonts/";
@@ -178,7 +179,12 @@ void applyFontSize()
 {
     if (!font)
         return;
-    font->FaceSize(fontFaceSize(), 72);
+    unsigned size = fontFaceSize();
+    font->FaceSize(size, 72);
+    // A window too short for a text box at that size gets a smaller font,
+    // so that every box can show its title, a row and its buttons.
+    while (size > 1 && smallestBoxHeight() > screenHeight)
+        font->FaceSize(--size, 72);
     lineHeight = textHeight("I");
 }
 

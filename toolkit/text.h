@@ -101,7 +101,9 @@ void windowToWidget(GLFWwindow* window, int x, int y, float& wx, float& wy);
 // zero, but at least 1 so a very narrow window still gets a usable font.
 unsigned fontFaceSize();
 
-// Gives `font` the em size of fontFaceSize() at 72 dpi, then
+// Gives `font` the em size of fontFaceSize() at 72 dpi, or the largest
+// smaller one at which a text box's title, one row and buttons fit in the
+// widget space's height (smallestBoxHeight, text_input.h), down to 1; then
 // lineHeight := textHeight("I"). No-op without a font.
 void applyFontSize();
 

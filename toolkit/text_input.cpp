@@ -5,6 +5,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include "platform/utf8.h"
@@ -330,13 +331,11 @@ void CTextInput::GetButtonRect(int n, int& x0, int& y0, int& x1, int& y1) const
 {
     const int m = static_cast<int>(buttons.size());
     x0 = static_cast<int>(x + boxWidth - static_cast<float>(m - n) * buttonWidth * 1.2f);
-    x1 = static_cast<int>(static_cast<float>(x0) + buttonWidth);
     y0 = static_cast<int>(buttonRowY - 2.0f * lineHeight);
-    y1 = y0 + static_cast<int>(lineHeight + 3.0f);
-    if (x1 < x0)
-        std::swap(x0, x1);
-    if (y1 < y0)
-        std::swap(y0, y1);
+    // The whole face as drawn, and nothing more: whole pixels from the
+    // corner, at least one.
+    x1 = x0 + std::max(static_cast<int>(std::lround(buttonWidth)), 1) - 1;
+    y1 = y0 + std::max(static_cast<int>(std::lround(1.5f * lineHeight)), 1) - 1;
 }
 
 void CTextInput::ReshapeCallback(float sx, float sy)
@@ -378,6 +377,9 @@ void CTextInput::ReshapeCallback(float sx, float sy)
     default:
         break;
     }
+    // The font follows the height too, not only the width: size the
+    // buttons to their labels again rather than by the width's factor.
+    fitButtons(*this);
 }
 
 int fieldViewStart(const std::string& text, int cursor, int previousStart, float width)
@@ -404,12 +406,35 @@ std::vector<std::string> linesThatFit(const std::vector<std::string>& lines, int
     return shown;
 }
 
+float smallestBoxHeight()
+{
+    if (!font)
+        return 0.0f;
+    // The row heights the drawing uses (text_input_render.cpp), with one row.
+    const float lh = font->LineHeight() / 1.5f;
+    const float padY = CTextInput::defaultPadY;
+    const float message = 4.0f * (lh + 4.0f);
+    const float form = padY + 4.0f * (lh + 2.0f);
+    const float field = 5.0f * lh + 2.0f * padY;
+    return std::max({message, form, field});
+}
+
+void fitButtons(CTextInput& box)
+{
+    if (box.buttons.empty())
+        return;
+    float widest = 0.0f;
+    for (const std::string& b : box.buttons)
+        widest = std::max(widest, textAdvance(b));
+    box.buttonWidth = widest + 2.0f * charAdvance('I');
+    box.boxWidth = std::max(static_cast<float>(box.buttons.size()) * box.buttonWidth * 1.2f,
+                            box.boxWidth);
+}
+
 void setOkCancelButtons(CTextInput& box)
 {
     box.buttons = {"OK", "Cancel"};
-    box.buttonWidth = std::max(textAdvance("OK"), textAdvance("Cancel")) + 2.0f * charAdvance('I');
-    box.boxWidth = std::max(static_cast<float>(box.buttons.size()) * box.buttonWidth * 1.2f,
-                            box.boxWidth);
+    fitButtons(box);
 }
 
 void setOkCancelButtons()

@@ -69,7 +69,8 @@ public:
     float boxWidth = 25.0f;
     std::string editText;  // the type-1 field, or the selected entry of a form
     int type = 0;          // 1 field, 2 message, 3 form; 0 until opened
-    float padY = 5.0f;
+    static constexpr float defaultPadY = 5.0f;
+    float padY = defaultPadY;
     std::vector<std::string> buttons;  // left to right
     float buttonWidth = 100.0f;
     bool centred = false;     // Measure re-centres the box while set
@@ -102,11 +103,12 @@ public:
     // callbacks or user data. Position, sizes, buttons and colours stay.
     void Reset(GLFWwindow* window, int type, const std::string& title);
 
-    // Rectangle of button n in widget space, corners ordered (inclusive).
+    // Rectangle of button n in widget space, corners ordered (inclusive):
+    // exactly the pixels of its drawn face.
     void GetButtonRect(int n, int& x0, int& y0, int& x1, int& y1) const;
 
     // Rescales the stack, bottom first, after the framebuffer grew by
-    // (sx, sy).
+    // (sx, sy); the buttons are sized to their labels at the new font.
     void ReshapeCallback(float sx, float sy);
 
     // Draws the stack, bottom first (text_input_render.cpp). No box is drawn
@@ -153,6 +155,15 @@ int fieldViewStart(const std::string& text, int cursor, int previousStart, float
 // The lines a message box shows in `rows` rows: all of them when they fit,
 // else the first rows - 1 and a "..." line.
 std::vector<std::string> linesThatFit(const std::vector<std::string>& lines, int rows);
+
+// Height that the tallest kind of box needs, at the current font, for its
+// title, one row (an entry, a line or "...", or the field) and its buttons;
+// 0 without a font. The font size rule keeps it within the window.
+float smallestBoxHeight();
+
+// Sizes `box`'s buttons to the widest label plus two "I", and widens the
+// box to its button row when that is wider. Nothing without buttons.
+void fitButtons(CTextInput& box);
 
 // Gives `box` the buttons "OK" and "Cancel", sizes them to the wider label,
 // and widens the box to its button row when that is wider.

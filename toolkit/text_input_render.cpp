@@ -108,7 +108,7 @@ float CTextInput::RenderMessageBody(float lh)
 {
     const float step = lh + 4.0f;
     const std::vector<std::string> shown =
-        linesThatFit(lines, rowsThatFit(screenHeight, 3.0f * step, step));
+        linesThatFit(lines, std::max(rowsThatFit(screenHeight, 3.0f * step, step), 1));
     const int k = static_cast<int>(shown.size());
     const float top = DrawnTop(static_cast<float>(k + 3) * step);
     buttonRowY = top + static_cast<float>(k + 3) * step;
@@ -216,7 +216,7 @@ void CTextInput::RenderButton(int n)
     const float top = static_cast<float>(y0);
 
     colour(textColour);
-    fillQuad(left, top, left + buttonWidth, top + 1.5f * lineHeight);
+    fillQuad(left, top, static_cast<float>(x1 + 1), static_cast<float>(y1 + 1));
 
     colour(backgroundColour);
     const std::string& whole = buttons[static_cast<std::size_t>(n)];

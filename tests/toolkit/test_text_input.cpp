@@ -353,9 +353,10 @@ TEST_F(TextInputTest, ButtonRectanglesHangFromTheButtonRow)
     box.buttons = {"OK", "Cancel"};
     int x0, y0, x1, y1;
     box.GetButtonRect(0, x0, y0, x1, y1);
-    EXPECT_EQ((std::vector<int>{x0, y0, x1, y1}), (std::vector<int>{160, 170, 260, 188}));
+    // The face: 100 whole pixels wide, 1.5 x 15 = 22.5 rounded to 23 high.
+    EXPECT_EQ((std::vector<int>{x0, y0, x1, y1}), (std::vector<int>{160, 170, 259, 192}));
     box.GetButtonRect(1, x0, y0, x1, y1);
-    EXPECT_EQ((std::vector<int>{x0, y0, x1, y1}), (std::vector<int>{280, 170, 380, 188}));
+    EXPECT_EQ((std::vector<int>{x0, y0, x1, y1}), (std::vector<int>{280, 170, 379, 192}));
 
     box.buttonWidth = -10.0f;  // corners come back ordered
     box.GetButtonRect(1, x0, y0, x1, y1);
@@ -378,7 +379,10 @@ TEST_F(TextInputTest, ClicksPressTheButtonUnderThePointer)
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(GlutMenu::textbox::isOpen());
 
-    GlutMenu::textbox::click(380, 188);  // the far corner is inside
+    GlutMenu::textbox::click(380, 192);  // just right of Cancel
+    GlutMenu::textbox::click(379, 193);  // just below it
+    EXPECT_TRUE(calls.empty());
+    GlutMenu::textbox::click(379, 192);  // the far corner is inside
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].button, "Cancel");
     EXPECT_FALSE(GlutMenu::textbox::isOpen());

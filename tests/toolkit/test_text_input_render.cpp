@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "app/state.h"
@@ -41,10 +42,12 @@ protected:
         openTextInputs = 0;
     }
 
-    // Draws `box` (and the boxes below it) as the menu drawing does.
-    static Image draw(CTextInput& box)
+    // Draws `box` (and the boxes below it) as the menu drawing does, in the
+    // top `height` rows of the window (a window that short, for a widget
+    // space of that height).
+    static Image draw(CTextInput& box, int height = windowHeight)
     {
-        glViewport(0, 0, windowWidth, windowHeight);
+        glViewport(0, windowHeight - height, windowWidth, height);
         toolkittest::clearToBlack();
         beginWidgetSpace();
         glLineWidth(3.0f);
@@ -145,6 +148,44 @@ TEST_F(TextInputRender, FormBoxBackgroundTitleBarAndButtonRow)
         box.GetButtonRect(n, x0, y0, x1, y1);
         EXPECT_TRUE(white(at(img, x0 + 2, y0 + 2))) << n;
         EXPECT_TRUE(white(at(img, x1 - 2, y0 + 2))) << n;
+    }
+}
+
+TEST_F(TextInputRender, ButtonsTakeClicksOnTheirWholeDrawnFaceAndNowhereElse)
+{
+    CTextInput box;
+    makeForm(box);
+    std::vector<std::string> pressed;
+    box.onForm = [&pressed](std::string button, std::vector<std::string>,
+                            std::vector<std::string>, void*) {
+        pressed.push_back(button);
+        return false;  // stays open for the next click
+    };
+    ASSERT_TRUE(box.Push());
+    const Image img = draw(box);
+
+    for (int n = 0; n < 2; ++n) {
+        int x0, y0, x1, y1;
+        box.GetButtonRect(n, x0, y0, x1, y1);
+        const int midX = (x0 + x1) / 2, midY = (y0 + y1) / 2;
+        struct Point {
+            int x, y;
+            bool onFace;
+        };
+        // 2 pixels inside and outside each edge of the face (clear of the
+        // centred label).
+        const Point points[] = {{x0 + 2, midY, true},  {x1 - 2, midY, true},
+                                {midX, y0 + 2, true},  {midX, y1 - 2, true},
+                                {x0 - 2, midY, false}, {x1 + 2, midY, false},
+                                {midX, y0 - 2, false}, {midX, y1 + 2, false}};
+        for (const Point& p : points) {
+            SCOPED_TRACE(testing::Message() << "button " << n << " at " << p.x << "," << p.y);
+            EXPECT_EQ(white(at(img, p.x, p.y)), p.onFace);
+            pressed.clear();
+            GlutMenu::textbox::click(p.x, p.y);
+            EXPECT_EQ(pressed, p.onFace ? std::vector<std::string>{box.buttons[n]}
+                                        : std::vector<std::string>{});
+        }
     }
 }
 
@@ -429,6 +470,123 @@ TEST_F(TextInputRender, BoxesTallerThanTheWindowKeepTitleSelectionAndButtonsIn)
     }
     // Below the box: nothing of it.
     EXPECT_FALSE(boxBlue(at(img, 110, static_cast<int>(message.buttonRowY) + 2)));
+}
+
+// Down to a window 100 pixels high the font gets small enough for a box's
+// title, its selected entry (or a "..." line) and both buttons, whole and
+// clickable; windows with room for a box keep the font of their width.
+TEST_F(TextInputRender, ShortWindowsKeepTitleSelectionAndButtonsWhole)
+{
+    struct Size {
+        int width, height;
+        bool fontOfTheWidth;
+    };
+    const Size sizes[] = {{1024, 768, true}, {1400, 330, true}, {1728, 972, true},
+                          {1920, 400, true}, {1024, 150, false}, {1920, 150, false},
+                          {1024, 100, false}, {1920, 100, false}, {2560, 100, false}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        setWidgetSpace(size.width, size.height);
+        applyFontSize();
+        EXPECT_LE(smallestBoxHeight(), static_cast<float>(size.height));
+        const float widthEm = static_cast<float>(fontFaceSize());
+        if (size.fontOfTheWidth) {
+            EXPECT_EQ(font->FaceSize(), fontFaceSize());
+        } else {
+            EXPECT_LT(static_cast<float>(font->FaceSize()), widthEm);
+            font->FaceSize(font->FaceSize() + 1, 72);
+            EXPECT_GT(smallestBoxHeight(), static_cast<float>(size.height))
+                << "no smaller than needed";
+            applyFontSize();
+        }
+    }
+    // Below a box's smallest size at a one-pixel font nothing shrinks further.
+    setWidgetSpace(1920, 10);
+    applyFontSize();
+    EXPECT_EQ(font->FaceSize(), 1u);
+
+    // Drawn 1024 wide (the test window's width) and that short.
+    for (const int height : {150, 100}) {
+        SCOPED_TRACE(height);
+        setWidgetSpace(windowWidth, height);
+        applyFontSize();
+        CTextInput form;
+        makeForm(form);
+        form.y = 40.0f;
+        for (int i = 3; i < 30; ++i) {
+            form.entryLabels.push_back("Row " + std::to_string(i));
+            form.entryValues.push_back(std::to_string(i));
+        }
+        form.Measure();
+        setOkCancelButtons(form);
+        CTextInput message;
+        message.type = 2;
+        message.title = "System Information";
+        message.x = 100.0f;
+        message.y = 40.0f;
+        message.lines = {"one", "two", "three", "four"};
+        message.Measure();
+        setOkCancelButtons(message);
+
+        for (CTextInput* box : {&form, &message}) {
+            std::vector<std::string> pressed;
+            box->onForm = [&pressed](std::string button, std::vector<std::string>,
+                                     std::vector<std::string>, void*) {
+                pressed.push_back(button);
+                return false;
+            };
+            if (box == &form) {
+                form.SelectEntry(20, 0);
+                form.selectedEntry = 20;
+            }
+            currentTextInput = nullptr;
+            openTextInputs = 0;
+            ASSERT_TRUE(box->Push());
+            const Image img = draw(*box, height);
+
+            const int top = titleBarTop(img, *box);
+            ASSERT_GE(top, 0) << "title bar";
+            const int titleBottom = top + static_cast<int>(lh()) + 2;
+            int y0 = 0, y1 = 0, x0 = 0, x1 = 0;
+            box->GetButtonRect(0, x0, y0, x1, y1);
+            EXPECT_GE(y0, titleBottom) << "buttons below the title";
+            EXPECT_LT(y1, height) << "buttons inside the window";
+            EXPECT_LE(box->buttonRowY, static_cast<float>(height));
+
+            // Between the title bar and the buttons: the selected entry's
+            // frame, or the message's first line and "...".
+            const toolkittest::LitBox body = toolkittest::litPixels(titleBottom + 1, y0 - 1);
+            ASSERT_FALSE(body.empty()) << "a row between title and buttons";
+            if (box == &form) {
+                const int frameX = static_cast<int>(form.x + form.labelWidth + form.fieldWidth);
+                bool frame = false;
+                for (int y = titleBottom; y < y0; ++y)
+                    frame = frame || white(at(img, frameX, y));
+                EXPECT_TRUE(frame) << "selected entry shown";
+            }
+            for (int n = 0; n < 2; ++n) {
+                box->GetButtonRect(n, x0, y0, x1, y1);
+                EXPECT_TRUE(white(at(img, x0 + 2, y0 + 2))) << n;
+                EXPECT_TRUE(white(at(img, x1 - 2, y1 - 2))) << n;
+            }
+            // A click near the far corner of each button presses it (a
+            // message box closes on either).
+            for (int n = 0; n < 2; ++n) {
+                box->GetButtonRect(n, x0, y0, x1, y1);
+                pressed.clear();
+                GlutMenu::textbox::click(x1 - 2, y1 - 2);
+                if (box == &form) {
+                    EXPECT_EQ(pressed, std::vector<std::string>{box->buttons[n]});
+                } else {
+                    EXPECT_EQ(currentTextInput, nullptr) << n;
+                    message.lines = {"one", "two", "three", "four"};
+                    ASSERT_TRUE(box->Push());
+                }
+            }
+        }
+    }
+    setWidgetSpace(windowWidth, windowHeight);
+    applyFontSize();
 }
 
 TEST_F(TextInputRender, UpperBoxIsDrawnOverTheLowerOne)
