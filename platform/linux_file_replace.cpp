@@ -101,6 +101,107 @@ int createTemporary(const std::filesystem::path& target, std::filesystem::path& 
     return -1;
 }
 
+// The target as the write finds it.
+struct TargetState {
+    bool exists = false;
+    mode_t mode = 0;  // the permission bits the written file gets
+    uid_t owner = 0;
+    gid_t group = 0;
+    nlink_t links = 0;
+};
+
+// Fills `state`. False, with `error` set, when the target may not be
+// replaced: a folder, not a plain file, or a file the user may not write
+// (an open for writing would refuse it too).
+bool inspectTarget(const std::filesystem::path& target, TargetState& state, std::string& error)
+{
+    struct stat st;
+    state.exists = ::stat(target.c_str(), &st) == 0;
+    if (!state.exists) {
+        state.mode = 0666 & ~currentUmask();
+        return true;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error = describeFileError(target, EISDIR);
+        return false;
+    }
+    // A device or a pipe is not replaced by a plain file.
+    if (!S_ISREG(st.st_mode)) {
+        error = pathToUtf8(target) + ": not a plain file";
+        return false;
+    }
+    if (::access(target.c_str(), W_OK) != 0) {
+        error = describeFileError(target, errno);
+        return false;
+    }
+    // An existing file keeps its mode and owner.
+    state.mode = st.st_mode & 07777;
+    state.owner = st.st_uid;
+    state.group = st.st_gid;
+    state.links = st.st_nlink;
+    return true;
+}
+
+// Writes the bytes into the open temporary file, gives it `mode`, makes it
+// durable and renames it over the target; closes `fd` in any case. False,
+// with `error` the errno of the first step that failed, when any did.
+bool fillAndRename(int fd, const std::filesystem::path& temporary,
+                   const std::filesystem::path& target, const void* data, std::size_t size,
+                   mode_t mode, int& error)
+{
+    std::size_t written = 0;
+    bool ok = writeAllAt(fd, data, size, 0, written, error);
+    if (ok && ::fchmod(fd, mode) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (ok && ::fsync(fd) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = errno;
+        ok = false;
+    }
+    return ok;
+}
+
+// The normal route: a new file beside the target, renamed over it once
+// complete. Where no such file can be made, or it cannot get the old
+// file's owner, the target is written in place instead.
+FileWriteResult writeThroughTemporary(const std::filesystem::path& target, const TargetState& state,
+                                      const void* data, std::size_t size, FileWriteResult& result)
+{
+    std::filesystem::path temporary;
+    const int fd = createTemporary(target, temporary);
+    if (fd < 0) {
+        const int why = errno;
+        const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+        result.inPlaceReason = "no temporary file can be made in " + describeFileError(folder, why);
+        return writeInPlace(target, data, size, result);
+    }
+    if (state.exists && ::fchown(fd, state.owner, state.group) != 0) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        result.inPlaceReason = pathToUtf8(target) + " belongs to another user or group";
+        return writeInPlace(target, data, size, result);
+    }
+
+    int error = 0;
+    if (!fillAndRename(fd, temporary, target, data, size, state.mode, error)) {
+        ::unlink(temporary.c_str());
+        result.error =
+            describeFileError(target, error) + (state.exists ? oldFileUnchanged : "; nothing was saved");
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
 }  // namespace
 
 std::filesystem::path temporaryFileName(const std::filesystem::path& target, const std::string& middle,
@@ -127,77 +228,16 @@ FileWriteResult writeWholeFile(const std::filesystem::path& path, const void* da
         return result;
     result.written = target;
 
-    // An existing file keeps its mode, and one the user may not write stays
-    // as it is, as an open for writing would refuse it.
-    mode_t mode = 0666 & ~currentUmask();
-    struct stat st;
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists) {
-        if (S_ISDIR(st.st_mode)) {
-            result.error = describeFileError(target, EISDIR);
-            return result;
-        }
-        // A device or a pipe is not replaced by a plain file.
-        if (!S_ISREG(st.st_mode)) {
-            result.error = pathToUtf8(target) + ": not a plain file";
-            return result;
-        }
-        if (::access(target.c_str(), W_OK) != 0) {
-            result.error = describeFileError(target, errno);
-            return result;
-        }
-        mode = st.st_mode & 07777;
-        // A new file would take this name away from the others.
-        if (st.st_nlink > 1) {
-            result.inPlaceReason =
-                pathToUtf8(target) + " has " + std::to_string(st.st_nlink) + " names (hard links)";
-            return writeInPlace(target, data, size, result);
-        }
-    }
-
-    std::filesystem::path temporary;
-    const int fd = createTemporary(target, temporary);
-    if (fd < 0) {
-        const int why = errno;
-        const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-        result.inPlaceReason = "no temporary file can be made in " + describeFileError(folder, why);
-        return writeInPlace(target, data, size, result);
-    }
-    // The new file keeps the old one's owner; where that cannot be given to
-    // it, the old file itself is written.
-    if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        result.inPlaceReason = pathToUtf8(target) + " belongs to another user or group";
-        return writeInPlace(target, data, size, result);
-    }
-
-    int error = 0;
-    std::size_t written = 0;
-    bool ok = writeAllAt(fd, data, size, 0, written, error);
-    if (ok && ::fchmod(fd, mode) != 0) {
-        error = errno;
-        ok = false;
-    }
-    if (ok && ::fsync(fd) != 0) {
-        error = errno;
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) {
-        error = errno;
-        ok = false;
-    }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        error = errno;
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        result.error = describeFileError(target, error) + (exists ? oldFileUnchanged : "; nothing was saved");
+    TargetState state;
+    if (!inspectTarget(target, state, result.error))
         return result;
+    // A new file would take this name away from the others.
+    if (state.links > 1) {
+        result.inPlaceReason =
+            pathToUtf8(target) + " has " + std::to_string(state.links) + " names (hard links)";
+        return writeInPlace(target, data, size, result);
     }
-    result.ok = true;
-    return result;
+    return writeThroughTemporary(target, state, data, size, result);
 }
 
 }  // namespace platform
