@@ -127,11 +127,11 @@ inline cpuComplex<T> step(cpuComplex<T> z, T reSq, T imSq, cpuComplex<T> p, cpuC
         const C z4 = z3 * z;
         const C z5 = z4 * z;
         return ((scaled(T(16), z5) - scaled(T(20), z3)) + scaled(T(5), z)) + p;
-    } else if constexpr (Type == 12) {  // Hermite H4: (16z^4 - 48z^2) + 12
+    } else if constexpr (Type == 12) {  // Hermite H4: ((16z^4 - 48z^2) + 12) + p
         const C z2 = squareFrom(z, reSq, imSq);
         const C z3 = z2 * z;
         const C z4 = z3 * z;
-        return plusReal(scaled(T(16), z4) - scaled(T(48), z2), T(12));
+        return plusReal(scaled(T(16), z4) - scaled(T(48), z2), T(12)) + p;
     } else {                            // Legendre P3: ((20z^3 - 30z^2) + 12z) - 1
         static_assert(Type == 13, "fractal types are 0..13");
         const C z2 = squareFrom(z, reSq, imSq);

@@ -152,8 +152,8 @@ struct VectorKernel {
             V are, aim, bre, bim;
             scaled(c.c16, z4re, z4im, c, are, aim);
             scaled(c.c48, z2re, z2im, c, bre, bim);
-            pk.re = (are - bre) + c.c12;
-            pk.im = aim - bim;
+            pk.re = ((are - bre) + c.c12) + pk.pre;
+            pk.im = (aim - bim) + pk.pim;
         } else {
             static_assert(Type == 13, "vector kernels cover types 0, 1 and 6-13");
             const V z2re = reSq - imSq, z2im = re * im + re * im;

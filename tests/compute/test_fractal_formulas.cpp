@@ -67,8 +67,8 @@ TEST(FractalFormulas, EachStepMatchesItsFormulaInEveryPrecision)
         {10, {"Dragon (k*z)(1 - z)", {0.5, 0.5}, p, {2, 0}, {1, 0}}},
         {11, {"Chebyshev T5 at i", {0, 1}, p, {}, {0.5, 41.25}}},
         {11, {"Chebyshev T5 at 1", {1, 0}, p, {}, {1.5, 0.25}}},
-        {12, {"Hermite H4 adds no p", {1, 1}, p, {}, {-52, -96}}},
-        {12, {"Hermite H4 at i", {0, 1}, p, {}, {76, 0}}},
+        {12, {"Hermite H4 adds p", {1, 1}, p, {}, {-51.5, -95.75}}},
+        {12, {"Hermite H4 at i", {0, 1}, p, {}, {76.5, 0.25}}},
         {13, {"Legendre P3 adds no p", {1, 1}, p, {}, {-29, -8}}},
     };
     for (const auto& [type, c] : cases) {

@@ -1,14 +1,13 @@
 // Frames computed by the kernel on the real PoCL device, against the CPU
 // worker pool: the types without elementary functions agree bit for bit in
-// float and double; Hermite H4 adds the pixel term on the device only; the
-// trigonometric types use the device's own sin/cos/sinh/cosh.
+// float and double; the trigonometric types use the device's own
+// sin/cos/sinh/cosh.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "app/state.h"
-#include "compute/cpu_complex.h"
 #include "compute/cpu_threads.h"
 #include "compute/opencl_build.h"
 #include "compute/opencl_devices.h"
@@ -145,6 +144,7 @@ TEST_F(PoclFrames, FormulasWithoutElementaryFunctionsMatchTheCPUBitForBit)
         record(9, -0.5L, 1.5L, -0.5L, 1.5L, 100),
         record(10, -1.0L, 2.0L, -1.5L, 1.5L, 200, 1.5L, 0.4L),
         record(11, -1.2L, 1.2L, -1.2L, 1.2L, 100),
+        record(12, -1.2L, 1.2L, -1.2L, 1.2L, 60, 0, 0, 1e6L),
         record(13, -1.2L, 1.2L, -1.2L, 1.2L, 100),
     };
     for (const FractalRecord& r : cases) {
@@ -156,37 +156,6 @@ TEST_F(PoclFrames, FormulasWithoutElementaryFunctionsMatchTheCPUBitForBit)
             EXPECT_GT(nonZero(expected), side * side / 100) << "a record that shows something";
         }
     }
-}
-
-// The device steps to p + ((16 z^4 - 48 z^2) + 12); the CPU leaves out p.
-TEST_F(PoclFrames, HermiteAddsThePixelTermOnTheDeviceOnly)
-{
-    const FractalRecord r = record(12, -1.2L, 1.2L, -1.2L, 1.2L, 60, 0, 0, 1e6L);
-    const Image got = device(r, true);
-    EXPECT_GT(differing(got, cpu(r, true)), 0u);
-
-    using C = cpuComplex<double>;
-    Image expected(side * side);
-    for (std::uint64_t y = 0; y < side; ++y) {
-        for (std::uint64_t x = 0; x < side; ++x) {
-            const C p{-1.2 + (double(x) / double(side)) * (1.2 - -1.2),
-                      -1.2 + (double(y) / double(side)) * (1.2 - -1.2)};
-            C z = p;
-            std::uint16_t value = 0;
-            for (int n = 0; n < r.maxIters; ++n) {
-                const C z2 = z * z, z4 = (z2 * z) * z;
-                const C w = scaled(16.0, z4) + scaled(-48.0, z2);
-                z = p + C{w.re + 12.0, w.im};
-                if (z.re * z.re + z.im * z.im > 1e6) {
-                    value = static_cast<std::uint16_t>(n);
-                    break;
-                }
-            }
-            expected[x + y * side] = value;
-        }
-    }
-    EXPECT_EQ(differing(got, expected), 0u);
-    EXPECT_GT(nonZero(expected), 100u);
 }
 
 // sin, cos, sinh and cosh come from the device's library: the images agree
