@@ -7,8 +7,10 @@ int chooseComputeDevice(const std::vector<bool>& deviceHasDouble, bool precision
 {
     if (deviceHasDouble.empty()) {
         out << "No OpenCL devices are available. Reverting to CPU rendering" << std::endl;
+        // A count chosen with --cpuN stands; otherwise every hardware thread.
+        if (!cpuMode)
+            cpuThreadCount = maxCPUThreads;
         cpuMode = true;
-        cpuThreadCount = maxCPUThreads;
         return 0;
     }
     if (cpuMode)

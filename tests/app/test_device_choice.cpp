@@ -58,12 +58,16 @@ TEST(DeviceChoice, FollowsTheDeviceAndPrecisionTable)
             EXPECT_EQ(useDouble.load(), c.doubleAfter);
         }
     }
-    // Falling back to the CPU undoes a --cpuN thread count.
-    cpuMode = true;
-    cpuThreadCount = 2;
-    std::ostringstream out;
-    chooseComputeDevice({}, false, out);
-    EXPECT_EQ(cpuThreadCount.load(), maxCPUThreads);
+    // Falling back to the CPU keeps a --cpuN thread count and takes every
+    // hardware thread only when none was chosen.
+    for (const bool chosen : {true, false}) {
+        cpuMode = chosen;
+        cpuThreadCount = 2;
+        std::ostringstream out;
+        chooseComputeDevice({}, false, out);
+        EXPECT_TRUE(cpuMode.load());
+        EXPECT_EQ(cpuThreadCount.load(), chosen ? 2 : maxCPUThreads);
+    }
     cpuMode = false;
     useDouble = false;
     clDeviceIndex = -1;
