@@ -51,7 +51,7 @@ extern std::atomic<int> cpuPrecision;        // 1 float, 2 double, 3 x87 extende
 extern std::int64_t benchmarkTime;           // benchmarkTimeMutex; nanoseconds
 extern std::int64_t lastFrameTime;           // computeFrameMutex; nanoseconds
 extern std::atomic<int> useDoubleKernel;
-extern std::atomic<int> localWorkSize;
+extern std::atomic<int> localWorkSize;     // side of the square work-groups: 16, 8, 4, 2 or 1
 extern std::atomic<bool> kernelRebuildRequested;
 extern std::atomic<bool> kernelsReady;
 extern GLFWwindow* openCLWindow;             // hidden window; set before the OpenCL thread starts

@@ -8,6 +8,7 @@
 
 #include "compute/compute_state.h"
 #include "compute/opencl_state.h"
+#include "compute/opencl_work_group.h"
 #include "platform/fatal_exit.h"
 #include "platform/native_handles.h"
 #include "toolkit/message_overlay.h"
@@ -18,18 +19,6 @@ namespace {
 {
     std::cout << message << std::endl;
     platform::fatalExit(code);
-}
-
-void queryLocalWorkSize(const platform::OpenCLApi& cl, cl_device_id device)
-{
-    size_t size = 0;
-    if (cl.GetDeviceInfo(device, CL_DEVICE_MAX_WORK_ITEM_SIZES, 0, nullptr, &size) != CL_SUCCESS ||
-        size < sizeof(size_t))
-        return;
-    std::vector<size_t> sizes(size / sizeof(size_t) + 1, 0);
-    if (cl.GetDeviceInfo(device, CL_DEVICE_MAX_WORK_ITEM_SIZES, size, sizes.data(), nullptr) ==
-        CL_SUCCESS)
-        localWorkSize = static_cast<int>(sizes[0]);
 }
 
 void createContext(const platform::OpenCLApi& cl, COpenCLState& s, cl_platform_id platformId,
@@ -172,6 +161,10 @@ void buildKernels(const KernelBuildSettings& settings)
             continue;
         buildPass(cl, s, pass, settings.source);
     }
+    // Only the kernels of this build: without double support kernels[0]
+    // still holds the previous build's released handle.
+    const int firstBuilt = s.deviceHasDouble ? 0 : 1;
+    localWorkSize = fittingGroupSide(cl, s.device, s.kernels + firstBuilt, 2 - firstBuilt);
     s.initialised = true;
 }
 
@@ -184,8 +177,6 @@ void buildRequestedKernels()
     kernelRebuildRequested = false;
     const KernelBuildSettings settings = currentBuildSettings();
 
-    if (openCLState.api)
-        queryLocalWorkSize(*openCLState.api, settings.device.id);
     // Fixed log text ("precison" included), printed for every build.
     std::cout << "OpenCL double precison on " << settings.device.name << std::endl;
     useDoubleKernel = settings.useDouble ? 1 : 0;

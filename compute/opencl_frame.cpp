@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -119,7 +120,7 @@ void computeFrameCL(int type, std::uint16_t* host, const std::vector<unsigned in
         reportOnBoth(errSetKernelArg);
 
     const size_t global[2] = {static_cast<size_t>(s.width), static_cast<size_t>(s.height)};
-    const size_t side = localWorkSize == 1 ? 1 : 16;
+    const size_t side = static_cast<size_t>(std::clamp(localWorkSize.load(), 1, 16));
     const size_t local[2] = {side, side};
     if (s.interop && acquired != 0)
         reportOnBoth(errAcquireGL);

@@ -30,6 +30,7 @@ std::unique_ptr<OpenCLApi> resolveAll(void* library)
     ZENTROP_CL(BuildProgram);
     ZENTROP_CL(GetProgramBuildInfo);
     ZENTROP_CL(CreateKernel);
+    ZENTROP_CL(GetKernelWorkGroupInfo);
     ZENTROP_CL(CreateBuffer);
     ZENTROP_CL(CreateFromGLTexture2D);
     ZENTROP_CL(EnqueueAcquireGLObjects);

@@ -25,6 +25,8 @@ struct OpenCLApi {
     cl_int (*GetProgramBuildInfo)(cl_program, cl_device_id, cl_program_build_info, size_t, void*,
                                   size_t*);
     cl_kernel (*CreateKernel)(cl_program, const char*, cl_int*);
+    cl_int (*GetKernelWorkGroupInfo)(cl_kernel, cl_device_id, cl_kernel_work_group_info, size_t,
+                                     void*, size_t*);
     cl_mem (*CreateBuffer)(cl_context, cl_mem_flags, size_t, void*, cl_int*);
     cl_mem (*CreateFromGLTexture2D)(cl_context, cl_mem_flags, cl_GLenum, cl_GLint, cl_GLuint,
                                     cl_int*);

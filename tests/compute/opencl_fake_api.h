@@ -2,6 +2,7 @@
 // chosen texts, and frame-run calls that record what they were asked and
 // fail where a test says so. Install it with `openCLState.api = &fake.api`.
 #pragma once
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ struct Device {
     std::string name, version, extensions;
     cl_ulong memory = 0;
     cl_device_type type = CL_DEVICE_TYPE_GPU;
+    size_t maxWorkGroup = 1024;        // CL_DEVICE_MAX_WORK_GROUP_SIZE
+    std::vector<size_t> maxItemSizes{};  // empty: 1024 x 1024 x 64 (1 x 1024 x 64 on an accelerator)
 };
 
 struct Platform {
@@ -38,6 +41,8 @@ struct World {
     std::vector<cl_context_properties> contextProperties;  // of the last context
     std::vector<std::string> calls;
     std::vector<size_t> localSize;  // of the last enqueue
+    size_t kernelWorkGroup = 1024;  // CL_KERNEL_WORK_GROUP_SIZE of every kernel
+    cl_device_id queueDevice = nullptr;  // of the last command queue
 };
 
 inline World world;
@@ -100,12 +105,19 @@ inline cl_int GetDeviceInfo(cl_device_id d, cl_device_info what, size_t size, vo
     case CL_DEVICE_EXTENSIONS: setText(dev.extensions, size, value, sizeRet); return CL_SUCCESS;
     case CL_DEVICE_GLOBAL_MEM_SIZE: std::memcpy(value, &dev.memory, sizeof dev.memory); return 0;
     case CL_DEVICE_TYPE: std::memcpy(value, &dev.type, sizeof dev.type); return CL_SUCCESS;
+    case CL_DEVICE_MAX_WORK_GROUP_SIZE:
+        std::memcpy(value, &dev.maxWorkGroup, sizeof dev.maxWorkGroup);
+        return CL_SUCCESS;
     case CL_DEVICE_MAX_WORK_ITEM_SIZES: {
-        const size_t sizes[3] = {dev.type == CL_DEVICE_TYPE_ACCELERATOR ? 1u : 1024u, 1024, 64};
+        const std::vector<size_t> sizes =
+            !dev.maxItemSizes.empty()
+                ? dev.maxItemSizes
+                : std::vector<size_t>{dev.type == CL_DEVICE_TYPE_ACCELERATOR ? 1u : 1024u, 1024, 64};
+        const size_t bytes = sizes.size() * sizeof(size_t);
         if (sizeRet)
-            *sizeRet = sizeof sizes;
+            *sizeRet = bytes;
         if (value)
-            std::memcpy(value, sizes, std::min(size, sizeof sizes));
+            std::memcpy(value, sizes.data(), std::min(size, bytes));
         return CL_SUCCESS;
     }
     default: return CL_INVALID_VALUE;
@@ -154,13 +166,26 @@ inline cl_int SetKernelArg(cl_kernel, cl_uint index, size_t size, const void*)
     return static_cast<int>(index) == world.failArg ? world.argError : CL_SUCCESS;
 }
 
+// Refuses a group beyond the kernel's limit or, for a queue made here, the
+// device's, as a real device does.
 inline cl_int EnqueueNDRangeKernel(cl_command_queue, cl_kernel, cl_uint, const size_t*,
                                    const size_t*, const size_t* local, cl_uint, const cl_event*,
                                    cl_event*)
 {
     world.calls.push_back("enqueue");
     world.localSize.assign(local, local + 2);
-    return world.enqueueError;
+    if (world.enqueueError != CL_SUCCESS)
+        return world.enqueueError;
+    size_t limit = world.kernelWorkGroup, width = local[0], height = local[1];
+    if (world.queueDevice) {
+        const Device& dev = deviceOf(world.queueDevice);
+        limit = std::min(limit, dev.maxWorkGroup);
+        size_t sizes[2] = {0, 0};
+        GetDeviceInfo(world.queueDevice, CL_DEVICE_MAX_WORK_ITEM_SIZES, sizeof sizes, sizes, nullptr);
+        if (width > sizes[0] || height > sizes[1])
+            return CL_INVALID_WORK_ITEM_SIZE;
+    }
+    return width * height > limit ? CL_INVALID_WORK_GROUP_SIZE : CL_SUCCESS;
 }
 
 inline cl_int EnqueueReadBuffer(cl_command_queue, cl_mem, cl_bool, size_t, size_t, void*, cl_uint,
@@ -183,9 +208,10 @@ inline cl_context CreateContext(const cl_context_properties* properties, cl_uint
     return world.contextError ? nullptr : handle<cl_context>(5);
 }
 
-inline cl_command_queue CreateCommandQueue(cl_context, cl_device_id, cl_command_queue_properties,
-                                           cl_int* err)
+inline cl_command_queue CreateCommandQueue(cl_context, cl_device_id device,
+                                           cl_command_queue_properties, cl_int* err)
 {
+    world.queueDevice = device;
     *err = world.queueError;
     return world.queueError ? nullptr : handle<cl_command_queue>(6);
 }
@@ -223,6 +249,17 @@ inline cl_kernel CreateKernel(cl_program, const char* name, cl_int* err)
     return world.kernelError ? nullptr : handle<cl_kernel>(7);
 }
 
+inline cl_int GetKernelWorkGroupInfo(cl_kernel, cl_device_id, cl_kernel_work_group_info what,
+                                     size_t, void* value, size_t* sizeRet)
+{
+    if (what != CL_KERNEL_WORK_GROUP_SIZE)
+        return CL_INVALID_VALUE;
+    std::memcpy(value, &world.kernelWorkGroup, sizeof world.kernelWorkGroup);
+    if (sizeRet)
+        *sizeRet = sizeof world.kernelWorkGroup;
+    return CL_SUCCESS;
+}
+
 inline cl_int Finish(cl_command_queue)
 {
     world.calls.push_back("finish");
@@ -245,6 +282,7 @@ inline platform::OpenCLApi makeApi()
     api.BuildProgram = BuildProgram;
     api.GetProgramBuildInfo = GetProgramBuildInfo;
     api.CreateKernel = CreateKernel;
+    api.GetKernelWorkGroupInfo = GetKernelWorkGroupInfo;
     api.CreateBuffer = CreateBuffer;
     api.CreateFromGLTexture2D = CreateFromGLTexture2D;
     api.EnqueueAcquireGLObjects = EnqueueAcquireGLObjects;

@@ -129,7 +129,7 @@ TEST_F(PoclFrames, TheBuildMakesBothKernelsAndLogsTheDevice)
     EXPECT_NE(openCLState.kernels[1], nullptr);
     EXPECT_EQ(openCLState.width, int(side));
     EXPECT_EQ(useDoubleKernel, 1);
-    EXPECT_GT(localWorkSize, 1);
+    EXPECT_EQ(localWorkSize, 16) << "PoCL runs 16 x 16 groups";
 }
 
 TEST_F(PoclFrames, FormulasWithoutElementaryFunctionsMatchTheCPUBitForBit)
