@@ -79,7 +79,7 @@ void zoomStepOnce()
 }
 
 // Maps the rectangle in image pixels into fractal coordinates through the
-// current record's bounds and appends the zoomed copy of the record.
+// view it was drawn on and appends the zoomed copy of the current record.
 void zoomStart()
 {
     std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
@@ -89,7 +89,14 @@ void zoomStart()
         return;
     }
     zoomRunning = true;
-    applyFractal(currentRecord());
+    // The view on screen, not the current record: a zoom that the drag's
+    // press stopped left the view on one of its steps, short of its target.
+    FractalRecord shown = currentRecord();
+    shown.xMax = viewXMax;
+    shown.xMin = viewXMin;
+    shown.yMax = viewYMax;
+    shown.yMin = viewYMin;
+    applyFractal(shown);
 
     const long double w = static_cast<long double>(imageWidth);
     const long double h = static_cast<long double>(imageHeight);

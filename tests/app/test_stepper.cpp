@@ -175,6 +175,44 @@ TEST_F(Stepper, ZoomStepsMoveTheLiveRecordOneTwentiethPerPass)
     EXPECT_EQ(outstanding(), 2);
 }
 
+// A press stops a zoom part way; the box drawn then is mapped through the
+// view on screen at that step, not through the stopped zoom's target, and
+// the new zoom starts from that view.
+TEST_F(Stepper, ABoxDrawnDuringAZoomMapsThroughTheViewOnScreen)
+{
+    makeList(1);
+    selection[0] = 0;
+    selection[1] = 1024;
+    selection[2] = 1024;
+    selection[3] = 2048;
+    animating = true;
+    for (int pass = 0; pass < 5; ++pass) {
+        framesOutstanding = 0;
+        ASSERT_TRUE(runStepperIfDue());
+    }
+    ASSERT_TRUE(zoomRunning);
+    const long double xMin = viewXMin, xMax = viewXMax, yMin = viewYMin, yMax = viewYMax;
+    ASSERT_FALSE(sameBits(xMin, fractalList[1].xMin)) << "the view is on a step of the zoom";
+
+    // The press stops the zoom; the release leaves the new box and animates.
+    zoomRunning = false;
+    selection[0] = 512;
+    selection[1] = 1536;
+    selection[2] = 256;
+    selection[3] = 768;
+    framesOutstanding = 0;
+    ASSERT_TRUE(runStepperIfDue());
+    ASSERT_EQ(fractalList.size(), 3u);
+    const FractalRecord& box = fractalList[2];
+    const long double w = xMax - xMin, h = yMax - yMin;
+    EXPECT_TRUE(sameBits(box.xMin, xMin + 0.125L * w));
+    EXPECT_TRUE(sameBits(box.xMax, xMin + 0.375L * w));
+    EXPECT_TRUE(sameBits(box.yMin, yMin + 0.25L * h));
+    EXPECT_TRUE(sameBits(box.yMax, yMin + 0.75L * h));
+    EXPECT_EQ(zoomStep[1], static_cast<double>((box.xMin - xMin) / 20));
+    EXPECT_TRUE(sameBits(liveFractal.xMin, xMin + zoomStep[1]));
+}
+
 TEST_F(Stepper, CyclingReversesAtTheEndsAndQueuesEachJumpOnce)
 {
     makeList(4);
