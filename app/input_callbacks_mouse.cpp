@@ -40,6 +40,8 @@ void endDrag(PixelPoint at, int framebufferWidth, int framebufferHeight)
     zoomMode = false;
     for (int i = 0; i < 4; ++i)
         selection[i] = (*taken)[static_cast<std::size_t>(i)];
+    // What the box covers: the picture, which may be steps behind the view.
+    selectionShownRect = shownPlaneRect();
     trackCursor = false;
     requestOneMoreFrame();
     animating = true;  // the stepper zooms onto `selection`

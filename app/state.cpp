@@ -198,6 +198,7 @@ double zoomStep[4] = {0, 0, 0, 0};
 int savedFractalIndex = 0;
 bool benchmarkBegun = false;
 long double selection[4] = {0, 0, 0, 0};
+std::optional<PlaneRect> selectionShownRect;
 bool zoomMode = false;
 int selectionX0 = 0, selectionY0 = 0, selectionX1 = 0, selectionY1 = 0;
 bool selectionVisible = false;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "compute/fractal_record.h"
 #include "compute/frame_buffer_pool.h"
 #include "compute/opencl_state.h"
+#include "compute/shown_frame_rect.h"
 #include "display/display_state.h"
 #include "toolkit/glut_menu.h"
 #include "toolkit/message_overlay.h"
@@ -57,6 +59,9 @@ extern int savedFractalIndex;
 // cleared whenever no benchmark is stepping.
 extern bool benchmarkBegun;
 extern long double selection[4];    // yMin, yMax, xMin, xMax
+// The plane rectangle on screen when the drag of `selection` ended; the zoom
+// start maps `selection` through it. None: through the view bounds.
+extern std::optional<PlaneRect> selectionShownRect;
 extern bool zoomMode;
 // Private to the input callbacks (app/input_callbacks.h).
 extern bool dragging;               // left button pressed in zoom mode, not yet released

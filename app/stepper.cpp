@@ -89,13 +89,17 @@ void zoomStart()
         return;
     }
     zoomRunning = true;
-    // The view on screen, not the current record: a zoom that the drag's
-    // press stopped left the view on one of its steps, short of its target.
+    // Through the picture the box was drawn over, not the current record: a
+    // zoom that the drag's press stopped left it on one of its steps, short
+    // of its target.
+    const PlaneRect from = selectionShownRect.value_or(
+        PlaneRect{viewXMin, viewXMax, viewYMin, viewYMax});
+    selectionShownRect.reset();
     FractalRecord shown = currentRecord();
-    shown.xMax = viewXMax;
-    shown.xMin = viewXMin;
-    shown.yMax = viewYMax;
-    shown.yMin = viewYMin;
+    shown.xMax = from.xMax;
+    shown.xMin = from.xMin;
+    shown.yMax = from.yMax;
+    shown.yMin = from.yMin;
     applyFractal(shown);
 
     const long double w = static_cast<long double>(imageWidth);

@@ -11,6 +11,7 @@
 #include "compute/cpu_threads.h"
 #include "compute/frame_buffer_pool.h"
 #include "compute/opencl_frame.h"
+#include "compute/shown_frame_rect.h"
 #include "toolkit/message_overlay.h"
 
 namespace {
@@ -77,6 +78,7 @@ void computeIntoSharedTexture(const FractalRecord& record)
     }
     computeFrameCL(record.type, nullptr, *displayTextures.sharedNames, useDoubleKernel, record,
                    index);
+    noteSharedTextureRect(index, planeRectOf(record));
     std::lock_guard<std::recursive_mutex> lock(interopMutex);
     ++interopDisplayIndex;
     interopIndex = (interopIndex + 1) % interopTextureCount;
@@ -182,7 +184,7 @@ bool computeFrame(bool interop)
         }
         lastFrameTime = nanosecondsSince(start);
         std::copy_n(resultBuffer.get(), imageWidth * imageHeight, target.get());
-        framePool.PutFinished(std::move(target));
+        framePool.PutFinished(std::move(target), planeRectOf(record));
     }
 
     reportFrame();

@@ -26,6 +26,7 @@ FrameBufferPool::~FrameBufferPool()
 {
     free.clear();
     finished.clear();
+    finishedRects.clear();
 }
 
 IterationBuffer FrameBufferPool::TakeFree()
@@ -34,16 +35,23 @@ IterationBuffer FrameBufferPool::TakeFree()
     return takeOldest(free);
 }
 
-void FrameBufferPool::PutFinished(IterationBuffer buffer)
+void FrameBufferPool::PutFinished(IterationBuffer buffer, const PlaneRect& rect)
 {
     std::lock_guard<std::mutex> lock(mutex);
     finished.push_back(std::move(buffer));
+    finishedRects.push_back(rect);
 }
 
-IterationBuffer FrameBufferPool::TakeFinished()
+IterationBuffer FrameBufferPool::TakeFinished(PlaneRect* rect)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    return takeOldest(finished);
+    IterationBuffer buffer = takeOldest(finished);
+    if (buffer && !finishedRects.empty()) {
+        if (rect)
+            *rect = finishedRects.front();
+        finishedRects.pop_front();
+    }
+    return buffer;
 }
 
 void FrameBufferPool::ReturnFree(IterationBuffer buffer)
@@ -52,9 +60,9 @@ void FrameBufferPool::ReturnFree(IterationBuffer buffer)
     free.push_back(std::move(buffer));
 }
 
-IterationBuffer popFinishedBuffer()
+IterationBuffer popFinishedBuffer(PlaneRect* rect)
 {
-    return framePool.TakeFinished();
+    return framePool.TakeFinished(rect);
 }
 
 void returnFreeBuffer(IterationBuffer buffer)

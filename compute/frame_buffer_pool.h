@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "compute/iteration_buffer.h"
+#include "compute/shown_frame_rect.h"
 
 class FrameBufferPool {
 public:
@@ -19,14 +20,16 @@ public:
     FrameBufferPool& operator=(const FrameBufferPool&) = delete;
 
     // Each takes `mutex` for its one queue operation. The Take functions
-    // return a null buffer when the queue is empty.
+    // return a null buffer when the queue is empty. A finished frame goes
+    // with the plane rectangle it shows.
     IterationBuffer TakeFree();
-    void PutFinished(IterationBuffer buffer);
-    IterationBuffer TakeFinished();
+    void PutFinished(IterationBuffer buffer, const PlaneRect& rect = {});
+    IterationBuffer TakeFinished(PlaneRect* rect = nullptr);
     void ReturnFree(IterationBuffer buffer);
 
-    // Both queues are guarded by `mutex`.
+    // All three queues are guarded by `mutex`.
     std::deque<IterationBuffer> finished;  // computed frames, oldest first
+    std::deque<PlaneRect> finishedRects;   // the rectangle of each, in step with `finished`
     std::deque<IterationBuffer> free;      // ready to receive a frame
     std::mutex mutex;
 };
@@ -35,8 +38,9 @@ public:
 constexpr std::size_t framePoolSize = 8;
 extern FrameBufferPool framePool;
 
-// The oldest finished frame of framePool, or a null buffer when none waits.
-IterationBuffer popFinishedBuffer();
+// The oldest finished frame of framePool and, into `rect` when given, the
+// plane rectangle it shows; a null buffer when none waits.
+IterationBuffer popFinishedBuffer(PlaneRect* rect = nullptr);
 
 // Gives a buffer the display has copied out back to framePool's free queue.
 void returnFreeBuffer(IterationBuffer buffer);

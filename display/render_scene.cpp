@@ -14,6 +14,7 @@
 #include "compute/synchronous_frame.h"
 #include "compute/frame_buffer_pool.h"
 #include "compute/opencl_build.h"
+#include "compute/shown_frame_rect.h"
 #include "display/display_paths.h"
 #include "display/drawn_state.h"
 #include "display/palette.h"
@@ -38,11 +39,13 @@ void copyBuiltPalette()
 // the result is false.
 bool takeFinishedFrame()
 {
-    IterationBuffer buffer = popFinishedBuffer();
+    PlaneRect rect;
+    IterationBuffer buffer = popFinishedBuffer(&rect);
     if (!buffer)
         return false;
     std::copy_n(buffer.get(), imageWidth * imageHeight, displayBuffer.get());
     returnFreeBuffer(std::move(buffer));
+    noteFrameShown(rect);
     return true;
 }
 
@@ -94,6 +97,7 @@ bool takeSharedTexture(std::size_t& index)
     interopDisplayIndex %= interopTextureCount;
     index = interopDisplayIndex;
     sharedIndexTaken = index;
+    noteSharedTextureShown(index);
     sharedTextureReads.beginDraw(index);
     return changed;
 }

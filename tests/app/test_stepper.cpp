@@ -2,12 +2,15 @@
 // gate on outstanding frames and the benchmark pass with its total.
 #include <gtest/gtest.h>
 
+#include <GLFW/glfw3.h>
+
 #include <cstring>
 #include <map>
 #include <vector>
 
 #include "app/fractal_catalogue.h"
 #include "app/fractal_list.h"
+#include "app/input_callbacks.h"
 #include "app/device_list.h"
 #include "app/state.h"
 #include "app/stepper.h"
@@ -43,6 +46,7 @@ protected:
         paletteType = 0;
         mainWindow = nullptr;
         benchmarkOverlay.reset();
+        selectionShownRect.reset();
     }
 
     // Records of distinct ids (one per catalogue type) unless ids are given.
@@ -175,10 +179,12 @@ TEST_F(Stepper, ZoomStepsMoveTheLiveRecordOneTwentiethPerPass)
     EXPECT_EQ(outstanding(), 2);
 }
 
-// A press stops a zoom part way; the box drawn then is mapped through the
-// view on screen at that step, not through the stopped zoom's target, and
-// the new zoom starts from that view.
-TEST_F(Stepper, ABoxDrawnDuringAZoomMapsThroughTheViewOnScreen)
+// While a zoom animates, the picture runs steps behind the view. A press
+// stops the zoom; the box released then is mapped through the picture it
+// covers on screen (also when a frame still in flight at the press lands
+// during the drag), not through the view ahead of it nor the stopped zoom's
+// target, and the new zoom starts from that picture.
+TEST_F(Stepper, ABoxDrawnDuringAZoomMapsThroughThePictureOnScreen)
 {
     makeList(1);
     selection[0] = 0;
@@ -186,31 +192,38 @@ TEST_F(Stepper, ABoxDrawnDuringAZoomMapsThroughTheViewOnScreen)
     selection[2] = 1024;
     selection[3] = 2048;
     animating = true;
-    for (int pass = 0; pass < 5; ++pass) {
+    PlaneRect steps[6];
+    for (int pass = 1; pass <= 5; ++pass) {
         framesOutstanding = 0;
         ASSERT_TRUE(runStepperIfDue());
+        steps[pass] = {viewXMin, viewXMax, viewYMin, viewYMax};
     }
     ASSERT_TRUE(zoomRunning);
-    const long double xMin = viewXMin, xMax = viewXMax, yMin = viewYMin, yMax = viewYMax;
-    ASSERT_FALSE(sameBits(xMin, fractalList[1].xMin)) << "the view is on a step of the zoom";
+    noteFrameShown(steps[2]);
 
-    // The press stops the zoom; the release leaves the new box and animates.
-    zoomRunning = false;
-    selection[0] = 512;
-    selection[1] = 1536;
-    selection[2] = 256;
-    selection[3] = 768;
+    const bool menuShown = menuBar.visible;
+    menuBar.visible = false;
+    zoomMode = true;
+    handleMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, {256, 512}, 2048, 2048);
+    EXPECT_FALSE(zoomRunning);
+    handleCursorMove({500, 1000});
+    const PlaneRect picture = steps[3];  // the frame in flight lands
+    noteFrameShown(picture);
+    handleMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, {768, 1536}, 2048, 2048);
+    menuBar.visible = menuShown;
+    ASSERT_TRUE(animating);
+
     framesOutstanding = 0;
     ASSERT_TRUE(runStepperIfDue());
     ASSERT_EQ(fractalList.size(), 3u);
     const FractalRecord& box = fractalList[2];
-    const long double w = xMax - xMin, h = yMax - yMin;
-    EXPECT_TRUE(sameBits(box.xMin, xMin + 0.125L * w));
-    EXPECT_TRUE(sameBits(box.xMax, xMin + 0.375L * w));
-    EXPECT_TRUE(sameBits(box.yMin, yMin + 0.25L * h));
-    EXPECT_TRUE(sameBits(box.yMax, yMin + 0.75L * h));
-    EXPECT_EQ(zoomStep[1], static_cast<double>((box.xMin - xMin) / 20));
-    EXPECT_TRUE(sameBits(liveFractal.xMin, xMin + zoomStep[1]));
+    const long double w = picture.xMax - picture.xMin, h = picture.yMax - picture.yMin;
+    EXPECT_TRUE(sameBits(box.xMin, picture.xMin + 0.125L * w));
+    EXPECT_TRUE(sameBits(box.xMax, picture.xMin + 0.375L * w));
+    EXPECT_TRUE(sameBits(box.yMin, picture.yMin + 0.25L * h));
+    EXPECT_TRUE(sameBits(box.yMax, picture.yMin + 0.75L * h));
+    EXPECT_EQ(zoomStep[1], static_cast<double>((box.xMin - picture.xMin) / 20));
+    EXPECT_TRUE(sameBits(liveFractal.xMin, picture.xMin + zoomStep[1]));
 }
 
 TEST_F(Stepper, CyclingReversesAtTheEndsAndQueuesEachJumpOnce)

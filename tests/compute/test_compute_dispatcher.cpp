@@ -16,6 +16,7 @@
 #include "compute/compute_thread.h"
 #include "compute/cpu_threads.h"
 #include "compute/frame_buffer_pool.h"
+#include "compute/shown_frame_rect.h"
 #include "opencl_fake_api.h"
 #include "support/stdout_capture.h"
 #include "support/wait_for_state.h"
@@ -356,7 +357,8 @@ TEST_F(Dispatcher, WithEveryBufferHeldTheRequestWaitsAndLosesNothing)
 // The shared-texture ring, reached only with a device; the device run
 // itself is absent here.
 // On a scripted sharing device: each frame writes the texture at the ring
-// index, so the display shows the one finished last.
+// index, so the display shows the one finished last, with its record's
+// plane rectangle.
 TEST_F(Dispatcher, SharedTextureFramesAdvanceTheRingAndLeaveThePoolAlone)
 {
     const platform::OpenCLApi* savedApi = openCLState.api;
@@ -388,9 +390,15 @@ TEST_F(Dispatcher, SharedTextureFramesAdvanceTheRingAndLeaveThePoolAlone)
     EXPECT_FALSE(computeFrame(true));
     EXPECT_EQ(ring(), (std::pair<std::uint64_t, std::uint64_t>(1, 2)));
     EXPECT_EQ(acquired(), std::vector<std::string>{"acquire 1 2"});
+    noteSharedTextureShown(0);
+    EXPECT_EQ(shownPlaneRect()->xMin, mandelbrot.xMin);
     EXPECT_FALSE(computeFrame(true));
     EXPECT_EQ(ring(), (std::pair<std::uint64_t, std::uint64_t>(0, 3)));
     EXPECT_EQ(acquired(), (std::vector<std::string>{"acquire 1 2", "acquire 1 3"}));
+    noteSharedTextureShown(1);
+    EXPECT_EQ(shownPlaneRect()->xMin, live.xMin);
+    noteSharedTextureShown(0);
+    EXPECT_EQ(shownPlaneRect()->xMax, mandelbrot.xMax);
     EXPECT_EQ(outstanding(), 0);
     EXPECT_TRUE(pendingNames().empty());
     EXPECT_EQ(freeCount(), framePoolSize);

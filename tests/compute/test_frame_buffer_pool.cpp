@@ -41,13 +41,16 @@ TEST(FrameBufferPool, StartsWithEightDistinctZeroedFreeBuffers)
 TEST(FrameBufferPool, PopFinishedBufferIsNullWhileNothingIsFinished)
 {
     std::deque<IterationBuffer> setAside;
+    std::deque<PlaneRect> theirRects;
     {
         std::lock_guard<std::mutex> lock(framePool.mutex);
         setAside.swap(framePool.finished);
+        theirRects.swap(framePool.finishedRects);
     }
     EXPECT_EQ(popFinishedBuffer(), nullptr);
     std::lock_guard<std::mutex> lock(framePool.mutex);
     framePool.finished.swap(setAside);
+    framePool.finishedRects.swap(theirRects);
 }
 
 TEST(FrameBufferPool, BuffersCirculateOldestFirstWithoutAllocation)
@@ -60,15 +63,21 @@ TEST(FrameBufferPool, BuffersCirculateOldestFirstWithoutAllocation)
     IterationBuffer second = pool.TakeFree();
     EXPECT_EQ(first.get(), a);
     EXPECT_EQ(second.get(), b);
-    pool.PutFinished(std::move(first));
-    pool.PutFinished(std::move(second));
+    // Each frame keeps the plane rectangle it shows.
+    pool.PutFinished(std::move(first), {-2, 1, -1.5L, 1.5L});
+    pool.PutFinished(std::move(second), {-1, 0, -0.5L, 0.5L});
     EXPECT_EQ(pool.free.size(), 1u);
 
-    IterationBuffer shown = pool.TakeFinished();
+    PlaneRect rect;
+    IterationBuffer shown = pool.TakeFinished(&rect);
     EXPECT_EQ(shown.get(), a);
+    EXPECT_EQ(rect.xMin, -2);
     pool.ReturnFree(std::move(shown));
-    EXPECT_EQ(pool.TakeFinished().get(), b);  // dropped here: its holder owns it
-    EXPECT_EQ(pool.TakeFinished(), nullptr);
+    EXPECT_EQ(pool.TakeFinished(&rect).get(), b);  // dropped here: its holder owns it
+    EXPECT_EQ(rect.xMin, -1);
+    EXPECT_EQ(rect.yMax, 0.5L);
+    EXPECT_EQ(pool.TakeFinished(&rect), nullptr);
+    EXPECT_EQ(rect.xMin, -1) << "no frame, no rectangle";
     EXPECT_EQ(pool.free.back().get(), a);
 
     pool.TakeFree();
