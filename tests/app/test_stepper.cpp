@@ -67,6 +67,15 @@ protected:
 
     static int outstanding() { return framesOutstanding; }
 
+    // A finished selection in image pixels, as the mouse leaves it.
+    static void selectPixels(long double yMin, long double yMax, long double xMin, long double xMax)
+    {
+        selection[0] = yMin;
+        selection[1] = yMax;
+        selection[2] = xMin;
+        selection[3] = xMax;
+    }
+
     // Does what the compute dispatcher promises: the oldest pending record,
     // or the live one, one per outstanding frame, timed into the benchmark
     // sum while a benchmark runs. Each record's frame "takes" a time of its
@@ -119,10 +128,7 @@ TEST_F(Stepper, ZoomAppendsOneRecordAndLandsExactlyAfterTwentyPasses)
     applyFractal(fractalList[1]);
     const FractalRecord from = fractalList[1];
     // yMin, yMax, xMin, xMax in image pixels of 2048 x 2048.
-    selection[0] = 512;
-    selection[1] = 1536;
-    selection[2] = 512;
-    selection[3] = 1024;
+    selectPixels(512, 1536, 512, 1024);
     animating = true;
     stepDirection = 0;
 
@@ -162,10 +168,7 @@ TEST_F(Stepper, ZoomAppendsOneRecordAndLandsExactlyAfterTwentyPasses)
 TEST_F(Stepper, ZoomStepsMoveTheLiveRecordOneTwentiethPerPass)
 {
     makeList(1);
-    selection[0] = 0;
-    selection[1] = 1024;
-    selection[2] = 0;
-    selection[3] = 1024;
+    selectPixels(0, 1024, 0, 1024);
     animating = true;
     const long double xMax0 = viewXMax;
     runStepperIfDue();
@@ -187,10 +190,7 @@ TEST_F(Stepper, ZoomStepsMoveTheLiveRecordOneTwentiethPerPass)
 TEST_F(Stepper, ABoxDrawnDuringAZoomMapsThroughThePictureOnScreen)
 {
     makeList(1);
-    selection[0] = 0;
-    selection[1] = 1024;
-    selection[2] = 1024;
-    selection[3] = 2048;
+    selectPixels(0, 1024, 1024, 2048);
     animating = true;
     PlaneRect steps[6];
     for (int pass = 1; pass <= 5; ++pass) {
