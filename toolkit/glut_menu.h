@@ -51,7 +51,8 @@ public:
     // Prepares a freshly constructed menu: creates the font (a font that
     // cannot be loaded ends the program with exit code 1), sets the widget
     // space to width x height, stores the labels (all available, unticked)
-    // and lays the menu out. A bar always sits at (0, 0).
+    // and lays the menu out. A bar always sits at (0, 0). `title` only names
+    // the menu where it is built: a menu draws no title and keeps none.
     void Init(int width, int height, int x, int y, const std::string& title,
               const std::vector<std::string>& labels, bool horizontal, const std::string& fontFile);
     // Creates a list sub-menu for `item` (a negative item does nothing),
@@ -133,7 +134,6 @@ public:
     Colour backgroundColour{0.0f, 0.0f, 1.0f, 0.7f};
     Colour highlightColour{0.8f, 0.8f, 0.0f, 0.7f};
     std::vector<std::string> labels;
-    std::string title;
     float x = -1.0f, y = -1.0f;
     float padX = 0.0f, padY = 0.0f;
     int topOffset = 0;

@@ -86,7 +86,7 @@ const CGlutMenu* CGlutMenu::Root() const
     return m;
 }
 
-void CGlutMenu::Init(int width_, int height_, int x_, int y_, const std::string& title_,
+void CGlutMenu::Init(int width_, int height_, int x_, int y_, const std::string& /*title*/,
                      const std::vector<std::string>& labels_, bool horizontal_,
                      const std::string& fontFile_)
 {
@@ -115,7 +115,6 @@ void CGlutMenu::Init(int width_, int height_, int x_, int y_, const std::string&
         y = static_cast<float>(y_);
     }
 
-    title = title_;
     labels = labels_;
 
     enabled.clear();
@@ -133,7 +132,7 @@ void CGlutMenu::Init(int width_, int height_, int x_, int y_, const std::string&
 }
 
 void CGlutMenu::AddSubMenu(int item, const std::vector<std::string>& labels_,
-                           const MenuCallback& callback_, const std::string& title_)
+                           const MenuCallback& callback_, const std::string& title)
 {
     if (item < 0)
         return;
@@ -144,7 +143,7 @@ void CGlutMenu::AddSubMenu(int item, const std::vector<std::string>& labels_,
     SubMenuPosition(item, cx, cy);
     child->parent = this;
     child->window = window;
-    child->Init(static_cast<int>(screenWidth), static_cast<int>(screenHeight), cx, cy, title_,
+    child->Init(static_cast<int>(screenWidth), static_cast<int>(screenHeight), cx, cy, title,
                 labels_, false, defaultFontFile);
     child->textColour = {textColour[0], textColour[1], textColour[2], 1.0f};
     child->callback = callback_;

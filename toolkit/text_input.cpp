@@ -222,6 +222,7 @@ void CTextInput::StepChoice(int step)
 
 void CTextInput::InsertChar(char c)
 {
+    // Two checks on purpose: see textLength.
     if (!Editable() || textLength >= maxLength)
         return;
     if (length(editText) >= maxLength) {

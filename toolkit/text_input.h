@@ -43,7 +43,12 @@ public:
     int cursor = 0;                // insertion point in editText
     float x = 0.0f, y = 0.0f;      // top-left corner in widget space (y down)
     int maxLength = 0;             // capacity of the edit field in characters
-    int textLength = 0;            // gates typing: printable keys need textLength < maxLength
+    // Not a copy of the edit text's length: the length the last edit or
+    // entry change left, which an opener may leave at 0 (the Information
+    // box does). Typing is ignored silently once it reaches maxLength (a
+    // field filled by typing); a key on a text that is full while this is
+    // lower rings the bell instead. Choosing a fixed choice leaves it alone.
+    int textLength = 0;
     int selectedEntry = 0;         // entry being edited (type 3)
     float labelWidth = 0.0f;
     float fieldWidth = 0.0f;

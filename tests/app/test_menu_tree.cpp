@@ -21,7 +21,6 @@ TEST_F(MenuTest, TreeHasEveryLabelAtItsPositionWithTheDevicesInListOrder)
     EXPECT_EQ(menuBar.labels, (Labels{"File", "Palette", "Zoom", "Devices"}));
     EXPECT_TRUE(menuBar.horizontal);
     EXPECT_TRUE(menuBar.visible);
-    EXPECT_EQ(menuBar.title, "Menu Bar");
     EXPECT_EQ(menuBar.openItem, -1);
     EXPECT_EQ(menuBar.backgroundColour, (CGlutMenu::Colour{0.0f, 0.7f, 0.3f, 0.7f}));
     EXPECT_EQ(menuBar.GetSubMenu(2), nullptr);  // "Zoom" fires the bar's callback
@@ -67,7 +66,6 @@ TEST_F(MenuTest, TreeHasEveryLabelAtItsPositionWithTheDevicesInListOrder)
                                menuBar.GetSubMenu(1), devices, devices->GetSubMenu(5)}) {
         EXPECT_FALSE(m->horizontal);
         EXPECT_NE(m->parent, nullptr);
-        EXPECT_EQ(m->title, "");
         EXPECT_TRUE(static_cast<bool>(m->callback));
     }
     EXPECT_TRUE(static_cast<bool>(menuBar.callback));
