@@ -1,7 +1,5 @@
 #include "display/drawn_state.h"
 
-#include <GLFW/glfw3.h>
-
 #include "toolkit/glut_menu.h"
 #include "toolkit/steady_clock.h"
 #include "toolkit/text.h"
@@ -91,31 +89,6 @@ BoxSeen boxSeen(const CTextInput& b)
     return seen;
 }
 
-// A form draws a blinking caret on its selected entry unless that entry
-// offers fixed choices.
-bool blinks(const CTextInput& b)
-{
-    if (!b.lines.empty() || b.entryLabels.empty())
-        return false;
-    if (b.selectedEntry < 0 || b.selectedEntry >= static_cast<int>(b.entryLabels.size()))
-        return false;
-    const auto choice = b.choices.find(b.selectedEntry);
-    return choice == b.choices.end() || choice->second.empty();
-}
-
-bool blinkDue(const CTextInput& b, std::int64_t now)
-{
-    return blinks(b) && (b.restartBlink || now - b.lastBlink >= b.blinkMs * 1000000);
-}
-
-bool scrolls(const CGlutMenu& m)
-{
-    for (int i = 0; i < static_cast<int>(m.labels.size()); ++i)
-        if (m.LabelScrolls(i))
-            return true;
-    return false;
-}
-
 }  // namespace
 
 WidgetsSeen captureWidgets(const CGlutMenu& root, const CTextInput* topBox)
@@ -136,16 +109,10 @@ bool stepDue(const CGlutMenu& root, const CTextInput* topBox)
 {
     const std::int64_t now = steadyNanoseconds();
     for (const CTextInput* box : drawnBoxes(topBox))
-        if (blinkDue(*box, now))
+        if (box->CaretStepDue(now))
             return true;
-    double clock = -1.0;  // read once, and only when a label scrolls
-    for (const CGlutMenu* m : drawnMenus(root)) {
-        if (!m->visible || !scrolls(*m))
-            continue;
-        if (clock < 0.0)
-            clock = glfwGetTime();
-        if (clock - m->lastScrollTime > m->scrollInterval)
+    for (const CGlutMenu* m : drawnMenus(root))
+        if (m->ScrollStepDue())
             return true;
-    }
     return false;
 }

@@ -8,7 +8,9 @@
 //
 // Two things change with time alone: an open form's caret blinks and a menu
 // label too long for its box scrolls. Both advance when they are drawn, so
-// they are not part of the state; stepDue() says when the next step is due.
+// they are not part of the state; each widget says whether its next step is
+// due (CTextInput::CaretStepDue, CGlutMenu::ScrollStepDue), and stepDue()
+// asks the drawn ones.
 //
 // Main thread only.
 #pragma once
@@ -79,6 +81,6 @@ struct DrawnState {
 // The visible state of the menu tree under `root` and of the open boxes.
 WidgetsSeen captureWidgets(const GlutMenu::CGlutMenu& root, const CTextInput* topBox);
 
-// Whether the next frame would show a step of the caret's blink or of a
-// long label's scrolling, by the widgets' own clocks.
+// Whether the next frame would show a step of a drawn box's caret blink or
+// of a drawn menu's label scrolling.
 bool stepDue(const GlutMenu::CGlutMenu& root, const CTextInput* topBox);

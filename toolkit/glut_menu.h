@@ -113,6 +113,10 @@ public:
     // maxVisibleChars characters or, in a list, is wider than the room its
     // text has before the tick column.
     bool LabelScrolls(int i) const;
+    // Whether the next draw moves this menu's long labels on: it is visible,
+    // one of its labels scrolls, and more than scrollInterval seconds have
+    // passed since the last step (GLFW's clock, read only then).
+    bool ScrollStepDue() const;
 
     // The topmost menu of this tree.
     CGlutMenu* Root();
@@ -183,6 +187,7 @@ private:
     bool ClickOnScrollMark(float gx, float gy);
     void DrawScrollMarks() const;
     void DrawItem(int i);
+    bool ScrollIntervalPassed(double now) const;
     float LabelRoom() const;       // width a label's text may take
 
     int shownItems = 0;            // set by Layout

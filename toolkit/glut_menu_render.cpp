@@ -99,6 +99,21 @@ float CGlutMenu::LabelRoom() const
     return horizontal ? std::numeric_limits<float>::infinity() : itemWidth - charAdvance('H');
 }
 
+bool CGlutMenu::ScrollIntervalPassed(double now) const
+{
+    return now - lastScrollTime > scrollInterval;
+}
+
+bool CGlutMenu::ScrollStepDue() const
+{
+    if (!visible)
+        return false;
+    for (int i = 0; i < static_cast<int>(labels.size()); ++i)
+        if (LabelScrolls(i))
+            return ScrollIntervalPassed(glfwGetTime());
+    return false;
+}
+
 bool CGlutMenu::LabelScrolls(int i) const
 {
     if (!IsShown(i))
@@ -162,7 +177,7 @@ void CGlutMenu::DrawItem(int i)
     drawText(static_cast<float>(hx), static_cast<float>(hy) - 0.2f * lineHeight, text);
 
     const double now = glfwGetTime();
-    if (now - lastScrollTime > scrollInterval) {
+    if (ScrollIntervalPassed(now)) {
         ++scrollOffset;
         lastScrollTime = now;
     }

@@ -131,6 +131,12 @@ public:
     // True when the box is somewhere on the stack of open boxes.
     bool IsOpen() const;
 
+    // Whether the next draw shows the caret's next blink step: the box
+    // draws a blinking caret (a form's selected entry without fixed
+    // choices) and its blink phase is over, or starts afresh, at steady time
+    // `now` (nanoseconds).
+    bool CaretStepDue(std::int64_t now) const;
+
 private:
     void Complete(const std::string& buttonLabel);
     void Close();
@@ -149,6 +155,8 @@ private:
     float RenderFieldBody(float lh, float d);
     void RenderButton(int n);
     bool BlinkCaretVisible();
+    bool CaretBlinks() const;
+    bool BlinkPhaseOver(std::int64_t now) const;
 };
 
 // The first character of `text` that a field `width` wide shows with the

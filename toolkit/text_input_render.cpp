@@ -163,7 +163,7 @@ float CTextInput::RenderFormBody(float lh, float d)
             drawText(fieldX, baseline, shownField(editText, fieldStart, fieldWidth));
         }
 
-        if (!withChoices && BlinkCaretVisible()) {
+        if (CaretBlinks() && BlinkCaretVisible()) {
             const float cx =
                 static_cast<float>(static_cast<int>(labelWidth) +
                                    static_cast<int>(caretOffset(editText, fieldStart, cursor)));
@@ -194,16 +194,33 @@ float CTextInput::RenderFieldBody(float lh, float d)
     return top;
 }
 
+bool CTextInput::CaretBlinks() const
+{
+    if (!lines.empty() || entryLabels.empty())
+        return false;
+    if (selectedEntry < 0 || selectedEntry >= static_cast<int>(entryLabels.size()))
+        return false;
+    return !HasChoices();
+}
+
+bool CTextInput::BlinkPhaseOver(std::int64_t now) const
+{
+    return restartBlink || now - lastBlink >= blinkMs * 1000000;
+}
+
+bool CTextInput::CaretStepDue(std::int64_t now) const
+{
+    return CaretBlinks() && BlinkPhaseOver(now);
+}
+
 bool CTextInput::BlinkCaretVisible()
 {
     const std::int64_t now = steadyNanoseconds();
-    if (restartBlink) {
+    if (BlinkPhaseOver(now)) {
         lastBlink = now;
-        cursorVisible = true;
+        // A fresh phase starts with the caret shown.
+        cursorVisible = restartBlink || !cursorVisible;
         restartBlink = false;
-    } else if (now - lastBlink >= blinkMs * 1000000) {
-        lastBlink = now;
-        cursorVisible = !cursorVisible;
     }
     return cursorVisible;
 }
