@@ -157,6 +157,12 @@ public:
 
 private:
     bool HandleKey(int key, int mods);
+    // The steps of HandleKey: the open sub-menu's turn (a result, or none
+    // when this menu goes on with the key), moving the highlight one item
+    // with wrap-around, and choosing the highlighted item (Enter).
+    std::optional<bool> OfferKeyToSubMenu(int key, int mods);
+    void MoveHighlight(int step);
+    bool ChooseHighlightedItem();
     bool HandleMouse(int button, int action, int x, int y);
     // The steps of HandleMouse: the open sub-menu's turn (a result, or none
     // when this menu goes on with the event), the item under a widget-space

@@ -52,107 +52,116 @@ bool CGlutMenu::HandleKey(int key, int mods)
     }
     if (!visible)
         return false;
-
     if (subMenuOpen) {
-        // A missing and a null entry mean the same: no sub-menu to offer the
-        // key to, so this menu handles it itself.
-        CGlutMenu* sub = GetSubMenu(openItem);
-        if (sub && sub->KeyboardCallback(key, mods))
-            return true;
-        if (sub) {
-            sub->visible = false;
-            sub->openItem = -1;
-            sub->subMenuOpen = false;
-            sub->highlightedItem = 0;
-        }
-        subMenuOpen = false;
-        // The sub-menu closed this list too on its way up to the bar: pass
-        // the key on up, so the bar acts on it (Right moves to its next item).
-        if (!visible)
-            return false;
+        if (const std::optional<bool> result = OfferKeyToSubMenu(key, mods))
+            return *result;
     }
 
-    const int n = static_cast<int>(labels.size());
     const int h = highlightedItem;
-    if (h < 0 || h >= n) {
+    if (h < 0 || h >= static_cast<int>(labels.size())) {
         visible = false;
         return false;
     }
 
     switch (key) {
     case GLFW_KEY_ESCAPE:
-        if (!horizontal) {
+        if (horizontal)
+            ResetAsOpened();
+        else
             CloseMenus(true);
-            return true;
-        }
-        ResetAsOpened();
         return true;
 
     case GLFW_KEY_RIGHT:
         if (horizontal) {
-            highlightedItem = h + 1 >= n ? 0 : h + 1;
+            MoveHighlight(+1);
             return true;
         }
         if (!GetSubMenu(h)) {
             CloseMenus(true);
             return false;
         }
-        [[fallthrough]];  // a list item with a sub-menu opens it, as Enter does
+        // A list item with a sub-menu opens it, as Enter does.
+        return ChooseHighlightedItem();
 
-    case GLFW_KEY_ENTER: {
-        if (!IsEnabled(h)) {
-            if (!horizontal)
-                CloseMenus(true);
-            return true;
-        }
-        openItem = h;
-        if (CGlutMenu* sub = GetSubMenu(h)) {
-            // Beside the row as it is drawn now: this list may have scrolled
-            // since it was laid out.
-            if (Scrolls())
-                PlaceSubMenu(h, *sub);
-            subMenuOpen = true;
-            sub->ResetAsOpened();
-            return true;
-        }
-        if (callback) {
-            itemChosen = true;
-            // The callback may replace this very menu through its parent;
-            // the replaced menu lives on until the event is over.
-            callback(openItem, this, userData);
-            if (horizontal)
-                return true;
-        }
-        if (!horizontal)
-            CloseMenus(true);
-        return true;
-    }
+    case GLFW_KEY_ENTER:
+        return ChooseHighlightedItem();
 
     case GLFW_KEY_LEFT:
-        if (horizontal) {
-            highlightedItem = h - 1 < 0 ? n - 1 : h - 1;
-            return true;
-        }
-        CloseMenus(true);
+        if (horizontal)
+            MoveHighlight(-1);
+        else
+            CloseMenus(true);
         return true;
 
     case GLFW_KEY_DOWN:
-        if (horizontal)
-            return false;
-        highlightedItem = h + 1 >= n ? 0 : h + 1;
-        KeepHighlightShown();
-        return true;
-
     case GLFW_KEY_UP:
         if (horizontal)
             return false;
-        highlightedItem = h - 1 < 0 ? n - 1 : h - 1;
+        MoveHighlight(key == GLFW_KEY_DOWN ? +1 : -1);
         KeepHighlightShown();
         return true;
 
     default:
         return false;
     }
+}
+
+std::optional<bool> CGlutMenu::OfferKeyToSubMenu(int key, int mods)
+{
+    // A missing and a null entry mean the same: no sub-menu to offer the key
+    // to, so this menu handles it itself.
+    CGlutMenu* sub = GetSubMenu(openItem);
+    if (sub && sub->KeyboardCallback(key, mods))
+        return true;
+    if (sub) {
+        sub->visible = false;
+        sub->openItem = -1;
+        sub->subMenuOpen = false;
+        sub->highlightedItem = 0;
+    }
+    subMenuOpen = false;
+    // The sub-menu closed this list too on its way up to the bar: pass the
+    // key on up, so the bar acts on it (Right moves to its next item).
+    if (!visible)
+        return false;
+    return std::nullopt;
+}
+
+void CGlutMenu::MoveHighlight(int step)
+{
+    const int n = static_cast<int>(labels.size());
+    highlightedItem = (highlightedItem + step + n) % n;
+}
+
+bool CGlutMenu::ChooseHighlightedItem()
+{
+    const int h = highlightedItem;
+    if (!IsEnabled(h)) {
+        if (!horizontal)
+            CloseMenus(true);
+        return true;
+    }
+    openItem = h;
+    if (CGlutMenu* sub = GetSubMenu(h)) {
+        // Beside the row as it is drawn now: this list may have scrolled
+        // since it was laid out.
+        if (Scrolls())
+            PlaceSubMenu(h, *sub);
+        subMenuOpen = true;
+        sub->ResetAsOpened();
+        return true;
+    }
+    if (callback) {
+        itemChosen = true;
+        // The callback may replace this very menu through its parent; the
+        // replaced menu lives on until the event is over.
+        callback(openItem, this, userData);
+        if (horizontal)
+            return true;
+    }
+    if (!horizontal)
+        CloseMenus(true);
+    return true;
 }
 
 bool CGlutMenu::HandleMouse(int button, int action, int mx, int my)
