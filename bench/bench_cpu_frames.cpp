@@ -337,7 +337,7 @@ void scalarFrame(benchmark::State& state, int precision)
     countSteps(state, image, 0, precision, r, 1);
 }
 
-// The same frame through the tile loop that looks at an abandonment flag
+// The same frame through the rectangle loop that looks at an abandonment flag
 // every few thousand steps, as the pool's scalar path does: its cost against
 // scalarFrame is the cost of being able to stop.
 template <typename T>
