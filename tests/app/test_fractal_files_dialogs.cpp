@@ -61,17 +61,11 @@ private:
     std::streambuf* old_;
 };
 
+// The whole set, 4 wide; the name and id tell the records apart.
 FractalRecord record(const std::string& name, int id)
 {
-    FractalRecord r;
+    FractalRecord r = testsupport::mandelbrotRecord(name, id, 64);
     r.xMax = 2;
-    r.xMin = -2;
-    r.yMax = 1.5;
-    r.yMin = -1.5;
-    r.maxIters = 64;
-    r.maxSizeSquared = 4;
-    r.name = name;
-    r.id = id;
     return r;
 }
 
