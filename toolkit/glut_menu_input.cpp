@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "toolkit/glut_menu.h"
 #include "toolkit/glut_menu_textbox.h"
@@ -273,7 +274,7 @@ bool CGlutMenu::WheelCallback(double offset, int mx, int my)
         if (sub && sub->WheelCallback(offset, mx, my))
             return true;
     }
-    if (!Scrolls() || !(offset == offset) || offset == 0.0)
+    if (!Scrolls() || std::isnan(offset) || offset == 0.0)
         return false;
     float gx = 0.0f, gy = 0.0f;
     windowToWidget(Root()->window, mx, my, gx, gy);

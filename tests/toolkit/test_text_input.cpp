@@ -637,6 +637,31 @@ TEST_F(TextInputFontTest, ResizeScalesTheStackBottomFirst)
     toolkittest::prepareWidgetSpace();
 }
 
+// The font follows the height in short windows: a box opened in one keeps
+// whole button labels when the window grows taller but not wider.
+TEST_F(TextInputFontTest, ResizeSizesTheButtonsToTheNewFont)
+{
+    setWidgetSpace(1920, 150);
+    applyFontSize();
+    CTextInput box;
+    box.type = 2;
+    box.lines = {"line"};
+    box.Measure();
+    setOkCancelButtons(box);
+    const float shortWidth = box.buttonWidth;
+    ASSERT_TRUE(box.Push());
+
+    setWidgetSpace(1920, 1080);
+    applyFontSize();
+    testing::internal::CaptureStdout();
+    box.ReshapeCallback(1.0f, 1080.0f / 150.0f);
+    testing::internal::GetCapturedStdout();
+    EXPECT_GT(box.buttonWidth, shortWidth);
+    EXPECT_FLOAT_EQ(box.buttonWidth, advance("Cancel") + 2.0f * advance("I"));
+    EXPECT_GE(box.boxWidth, 2.0f * 1.2f * box.buttonWidth);
+    toolkittest::prepareWidgetSpace();
+}
+
 TEST_F(TextInputFontTest, ResizeRecentresACentredMessageBox)
 {
     CTextInput box;
