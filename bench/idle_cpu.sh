@@ -21,37 +21,10 @@ args=("$@")
 
 [ -x "$binary" ] || { echo "no binary at $binary (build it first)" >&2; exit 2; }
 
-work="$(mktemp -d)"
-xvfb_pid="" app_pid=""
-cleanup() {
-  set +e
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$root/bench/x_session.sh"
 
-# A private display: the server picks a free number and writes it out.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 2; }
-export DISPLAY=":$(head -n1 "$work/display")"
-export LIBGL_ALWAYS_SOFTWARE=1
-export POCL_CACHE_DIR="$work/pocl"
-
-"$binary" "${args[@]}" >"$work/out" 2>&1 &
-app_pid=$!
-
-# Still: the first frame has been computed and shown, and no more are
-# requested (no animation runs without input).
-for _ in $(seq 600); do
-  grep -q "^Frame time " "$work/out" && break
-  kill -0 "$app_pid" 2>/dev/null || { echo "zentrop ended early:" >&2; cat "$work/out" >&2; exit 2; }
-  sleep 0.1
-done
-grep -q "^Frame time " "$work/out" || { echo "no frame within 60 s" >&2; exit 2; }
-sleep 3
+start_display
+start_program "$binary" "${args[@]}"
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
