@@ -2,8 +2,6 @@
 
 #include <GLFW/glfw3.h>
 
-#include <thread>
-
 #include "app/frame_pacing.h"
 #include "app/state.h"
 #include "app/stepper.h"
@@ -12,17 +10,23 @@
 void runFrameLoop()
 {
     FramePacer pacer(displayRefreshRate());
+    FramePacer::Clock::time_point stepDue = FramePacer::Clock::now();
     while (!glfwWindowShouldClose(mainWindow) && !quitRequested) {
-        const auto passStart = FramePacer::Clock::now();
-        runStepperIfDue();
+        // Input first, so that what it changes is drawn in this same pass.
+        // Waiting for it until the next step is due, an event wakes the
+        // loop at once.
+        waitForEventsUntil(stepDue);
+        if (quitRequested || glfwWindowShouldClose(mainWindow))
+            break;
+        // The animation keeps to the beat however often input wakes the
+        // loop.
+        const auto now = FramePacer::Clock::now();
+        if (now >= stepDue) {
+            runStepperIfDue();
+            stepDue = pacer.nextPass(now);
+        }
         // Draws only when what the window shows has changed, whatever
         // changed it.
         renderScene();
-        glfwPollEvents();
-        if (quitRequested)
-            break;
-        // Events arriving meanwhile wait on the connection for the next
-        // pass; what they change is drawn at most one refresh later.
-        std::this_thread::sleep_until(pacer.nextPass(passStart));
     }
 }

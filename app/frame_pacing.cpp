@@ -18,6 +18,15 @@ FramePacer::Clock::time_point FramePacer::nextPass(Clock::time_point passStart)
     return due_;
 }
 
+void waitForEventsUntil(FramePacer::Clock::time_point due)
+{
+    const std::chrono::duration<double> left = due - FramePacer::Clock::now();
+    if (left.count() > 0.0)
+        glfwWaitEventsTimeout(left.count());
+    else
+        glfwPollEvents();
+}
+
 int displayRefreshRate()
 {
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();

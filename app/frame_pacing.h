@@ -1,7 +1,8 @@
-// The pace of the frame loop: no more passes a second than the display
+// The pace of the frame loop: no more steps a second than the display
 // refreshes. Where the display paces buffer swaps (swap interval 1) a pass
 // already takes a whole refresh and never waits here; on a display that
-// does not (a virtual X server) the loop waits out the rest of the refresh.
+// does not (a virtual X server) the loop waits for input until the next
+// step is due.
 #pragma once
 #include <chrono>
 
@@ -23,6 +24,10 @@ private:
     Clock::duration period_;
     Clock::time_point due_{};
 };
+
+// Handles the input events that are waiting, or waits for some until `due`
+// and handles those: returns as soon as any arrived.
+void waitForEventsUntil(FramePacer::Clock::time_point due);
 
 // The refresh rate of the primary monitor's video mode, or 0 when GLFW
 // reports none.
