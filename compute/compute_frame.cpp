@@ -132,27 +132,35 @@ std::string frameTimeText(std::int64_t nanoseconds)
     return text.str();
 }
 
+FrameGate frameGate(bool interop)
+{
+    if (interop != interopInUse)
+        return FrameGate::closed;
+    if (!*displayTextures.ready)
+        return FrameGate::closed;
+    if (stopCompute)
+        return FrameGate::stop;
+    if (!framesRequested())
+        return FrameGate::closed;
+    if (!cpuMode && !kernelsReady)
+        return FrameGate::closed;
+    if (stopCompute)
+        return FrameGate::stop;
+    // The kernels are about to be replaced; the request and its record wait
+    // for a later wake-up instead of being dropped.
+    if (kernelRebuildRequested)
+        return FrameGate::closed;
+    return FrameGate::open;
+}
+
 bool computeFrame(bool interop)
 {
     std::lock_guard<std::mutex> frameLock(computeFrameMutex);
 
-    // Gates: a closed gate leaves every queue, count and clock as it was.
-    if (interop != interopInUse)
-        return false;
-    if (!*displayTextures.ready)
-        return false;
-    if (stopCompute)
-        return true;
-    if (!framesRequested())
-        return false;
-    if (!cpuMode && !kernelsReady)
-        return false;
-    if (stopCompute)
-        return true;
-    // The kernels are about to be replaced; the request and its record wait
-    // for a later wake-up instead of being dropped.
-    if (kernelRebuildRequested)
-        return false;
+    // A closed gate leaves every queue, count and clock as it was.
+    const FrameGate gate = frameGate(interop);
+    if (gate != FrameGate::open)
+        return gate == FrameGate::stop;
 
     const bool sharedTexturePath = interop && !cpuMode;
     IterationBuffer target;

@@ -6,6 +6,12 @@
 #include <cstdint>
 #include <string>
 
+// Whether a frame would be computed now: `open` when one is requested and
+// everything it needs is ready, `stop` when the compute side is stopping.
+// Only a buffer to compute into is not looked at.
+enum class FrameGate { closed, stop, open };
+FrameGate frameGate(bool interop);
+
 // `interop` names the display path the caller serves (true: shared
 // textures). Returns true only when it found stopCompute set. A CPU frame
 // that the pool did not finish (abandoned as the program closes, or given

@@ -26,6 +26,11 @@ std::unique_ptr<WatchedThread> leftBehind;
 
 bool computeFrameWatched(bool interop)
 {
+    // No thread for a frame that would not start: a still window passes
+    // here many times a second.
+    const FrameGate gate = frameGate(interop);
+    if (gate != FrameGate::open)
+        return gate == FrameGate::stop;
     auto result = std::make_shared<std::atomic<bool>>(false);
     auto frame = std::make_unique<WatchedThread>([interop, result] { *result = computeFrame(interop); });
     std::optional<Clock::time_point> closing;
