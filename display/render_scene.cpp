@@ -86,9 +86,9 @@ std::uint64_t sharedIndexTaken = 0;
 // keeps it from the device until OpenGL has finished reading it: once the
 // lock is released the ring may hand it back with the next frame. Returns
 // whether a frame finished since the last draw.
-bool takeSharedTexture(std::size_t& index)
+bool takeSharedTexture(std::size_t& index, bool computeFirst)
 {
-    if (syncMode)
+    if (computeFirst)
         computeFrameWatched(true);
     std::lock_guard<std::recursive_mutex> lock(interopMutex);
     // The stored index is reduced each time: a larger one means frames
@@ -113,9 +113,9 @@ void drawSharedTexturePath(std::size_t index)
 // The texture keeps its contents between frames: it is loaded only when a
 // new frame arrived or the emulation path drew into it last. Returns
 // whether it was loaded.
-bool prepareImageTexture()
+bool prepareImageTexture(bool computeFirst)
 {
-    if (syncMode)
+    if (computeFirst)
         computeFrameWatched(false);
     const bool newFrame = takeFinishedFrame();
     if (!newFrame && textureState.imageHolds == ImageContent::counts)
@@ -127,9 +127,9 @@ bool prepareImageTexture()
 
 // Colours again only for a new frame, a new palette, or after the GLSL path
 // drew into the texture. Returns whether it did.
-bool preparePaletteEmulation()
+bool preparePaletteEmulation(bool computeFirst)
 {
-    if (syncMode)
+    if (computeFirst)
         computeFrameWatched(false);
     const bool newFrame = takeFinishedFrame();
     if (!newFrame && !paletteChanged && textureState.imageHolds == ImageContent::colours)
@@ -248,14 +248,13 @@ void requestRedraw()
     ++damageGeneration;
 }
 
-void renderScene()
+namespace {
+
+// One frame: the display path made ready (in synchronous mode, with
+// `computeFirst`, after computing the frame requested), then drawn when it
+// would show anything new.
+void drawScene(bool computeFirst)
 {
-    updateScenePalette();
-
-    // Without computeWakeMutex: a wake-up the dispatcher misses while busy
-    // is made up by the next frame's.
-    computeWake.notify_one();
-
     std::optional<Path> path;
     std::size_t sharedIndex = 0;
     if (textureState.initialised) {
@@ -268,17 +267,14 @@ void renderScene()
             loadPaletteIfStale();
         bool imageChanged = false;
         switch (*path) {
-        case Path::sharedTexture: imageChanged = takeSharedTexture(sharedIndex); break;
-        case Path::imageTexture: imageChanged = prepareImageTexture(); break;
-        case Path::paletteEmulation: imageChanged = preparePaletteEmulation(); break;
+        case Path::sharedTexture: imageChanged = takeSharedTexture(sharedIndex, computeFirst); break;
+        case Path::imageTexture: imageChanged = prepareImageTexture(computeFirst); break;
+        case Path::paletteEmulation: imageChanged = preparePaletteEmulation(computeFirst); break;
         }
         if (imageChanged || paletteChanged)
             ++pictureGeneration;
     }
     DrawnState now = currentState(path);
-    // The scroll callback unregisters itself after each wheel step, so the
-    // wheel moves at most one record per pass.
-    glfwSetScrollCallback(mainWindow, frameScrollCallback);
     if (!redrawNeeded(now)) {
         if (path == Path::sharedTexture)
             sharedTextureReads.endDraw(sharedIndex);  // not read after all
@@ -304,4 +300,32 @@ void renderScene()
     now.widgets = captureWidgets(menuBar, openBoxes());
     shown = std::move(now);
     anythingShown = true;
+}
+
+bool widgetsChanged()
+{
+    return !anythingShown || !(captureWidgets(menuBar, openBoxes()) == shown.widgets);
+}
+
+}  // namespace
+
+void renderScene()
+{
+    updateScenePalette();
+
+    // Without computeWakeMutex: a wake-up the dispatcher misses while busy
+    // is made up by the next frame's.
+    computeWake.notify_one();
+
+    // The scroll callback unregisters itself after each wheel step, so the
+    // wheel moves at most one record per pass.
+    glfwSetScrollCallback(mainWindow, frameScrollCallback);
+
+    // A synchronous frame holds this thread for its whole length: what the
+    // input changed in the widgets (the menu or box closed by the choice
+    // that asked for the frame) is shown before the frame starts.
+    const bool sync = syncMode;
+    if (sync && widgetsChanged())
+        drawScene(false);
+    drawScene(sync);
 }

@@ -9,6 +9,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -137,6 +138,48 @@ protected:
                        << want.b << ")";
         }
         return ::testing::AssertionSuccess();
+    }
+
+    // Asks for one frame of `record`, next in the queue.
+    static void requestFrame(const FractalRecord& record)
+    {
+        {
+            std::lock_guard<std::mutex> lock(pendingMutex);
+            pendingFractals.assign(1, record);
+        }
+        std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+        framesOutstanding = 1;
+    }
+
+    // Inside the set, where no point escapes within 2,000,000,000 steps: a
+    // frame that runs until the program closes.
+    static FractalRecord endlessRecord()
+    {
+        FractalRecord endless;
+        endless.xMin = endless.yMin = -0.1L;
+        endless.xMax = endless.yMax = 0.1L;
+        endless.maxIters = 2000000000;
+        endless.maxSizeSquared = 4;
+        return endless;
+    }
+
+    // After a synchronous frame that a close request ended: the window open
+    // again, the record given back dropped, settings and the request count
+    // as at the start.
+    static void reopenAfterClose()
+    {
+        {
+            std::lock_guard<std::mutex> lock(pendingMutex);
+            pendingFractals.clear();
+        }
+        glfwSetWindowShouldClose(window->window(), GLFW_FALSE);
+        quitRequested = false;
+        stopCompute = false;
+        syncMode = false;
+        timingLogs = true;
+        cpuThreads = nullptr;
+        std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+        framesOutstanding = 1;
     }
 
     static std::string frame()
@@ -353,14 +396,6 @@ TEST_F(RenderSceneWindow, ThreadsASynchronousFrameIsShownInItsCallAndEndsOnAClos
     resultBuffer = std::make_unique<std::uint16_t[]>(2 * imageSide * imageSide);
     CPUThreads workers(4, &cpuPrecision, imageSide, imageSide, resultBuffer.get());
     cpuThreads = &workers;
-    const auto request = [](const FractalRecord& record) {
-        {
-            std::lock_guard<std::mutex> lock(pendingMutex);
-            pendingFractals.assign(1, record);
-        }
-        std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
-        framesOutstanding = 1;
-    };
     syncMode = true;
     timingLogs = false;
 
@@ -370,18 +405,13 @@ TEST_F(RenderSceneWindow, ThreadsASynchronousFrameIsShownInItsCallAndEndsOnAClos
     far.xMax = far.yMax = 13;
     far.maxIters = 16;
     far.maxSizeSquared = 4;
-    request(far);
+    requestFrame(far);
     frame();
     const std::uint16_t black[4] = {0, 0, 0, 0};
     EXPECT_TRUE(showsQuadrants(black)) << "the frame computed in the call is shown";
 
-    // Inside the set, where no point escapes within 2,000,000,000 steps: the
-    // close request that comes meanwhile ends the frame, unshown.
-    FractalRecord endless = far;
-    endless.xMin = endless.yMin = -0.1L;
-    endless.xMax = endless.yMax = 0.1L;
-    endless.maxIters = 2000000000;
-    request(endless);
+    // The close request that comes meanwhile ends the frame, unshown.
+    requestFrame(endlessRecord());
     window->sendProtocolMessage("WM_DELETE_WINDOW");
     frame();
     EXPECT_TRUE(quitRequested);
@@ -391,15 +421,74 @@ TEST_F(RenderSceneWindow, ThreadsASynchronousFrameIsShownInItsCallAndEndsOnAClos
         std::lock_guard<std::mutex> lock(framePool.mutex);
         EXPECT_EQ(framePool.free.size(), framePoolSize) << "the abandoned frame's buffer is back";
     }
+    reopenAfterClose();
+}
 
-    glfwSetWindowShouldClose(window->window(), GLFW_FALSE);
-    quitRequested = false;
-    stopCompute = false;
-    syncMode = false;
-    timingLogs = true;
-    cpuThreads = nullptr;
-    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
-    framesOutstanding = 1;
+// A synchronous frame holds the main thread: the box closed by the choice
+// that asked for the frame is shown before the frame starts, not after it.
+// The pass that shows it takes the picture waiting in the pool, so while
+// the frame runs the pool tells whether that pass came first.
+TEST_F(RenderSceneWindow, ThreadsABoxClosedAsASynchronousFrameIsAskedForIsShownFirst)
+{
+    const std::uint16_t black[4] = {0, 0, 0, 0};
+    queueFinishedFrame(black);
+    if (menuBar.labels.empty())  // loads the font
+        menuBar.Init(windowSide, windowSide, 0, 0, "Menu Bar", {"File", "Palette"}, true,
+                     "CharisSILR.ttf");
+    CTextInput box;
+    box.type = 3;
+    box.x = box.y = 50.0f;
+    box.boxWidth = 300.0f;
+    box.labelWidth = box.fieldWidth = 150.0f;
+    box.entryLabels = {"Name"};
+    box.entryValues = {""};
+    box.maxLength = 40;
+    box.blinkMs = 3'600'000;
+    box.lastBlink = steadyNanoseconds();
+    box.Push();
+    frame();
+    // A point of the box's blue face.
+    const int x = 200, y = 100;
+    ASSERT_GT(shown(x, y).b, 150);
+
+    resultBuffer = std::make_unique<std::uint16_t[]>(2 * imageSide * imageSide);
+    CPUThreads workers(4, &cpuPrecision, imageSide, imageSide, resultBuffer.get());
+    cpuThreads = &workers;
+    syncMode = true;
+    timingLogs = false;
+    // The frame runs until the close request the watcher sends.
+    requestFrame(endlessRecord());
+    // Red all over (VGA entry 4), waiting to be shown with the box closed.
+    const std::uint16_t red[4] = {4, 4, 4, 4};
+    queueFinishedFrame(red);
+    box.KeyboardCallback(GLFW_KEY_ESCAPE, 0, "");
+
+    std::atomic<bool> shownBeforeTheFrameEnded{false};
+    std::thread watcher([&] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < giveUp) {
+            bool taken;
+            {
+                std::lock_guard<std::mutex> lock(framePool.mutex);
+                taken = framePool.finished.empty();
+            }
+            if (taken) {
+                std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+                shownBeforeTheFrameEnded = framesOutstanding > 0;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        window->sendProtocolMessageAsAnotherClient("WM_DELETE_WINDOW");
+    });
+    frame();
+    watcher.join();
+    EXPECT_TRUE(shownBeforeTheFrameEnded);
+    EXPECT_TRUE(quitRequested) << "the frame ended on the close request";
+    EXPECT_TRUE(showsQuadrants(red));
+    const Rgb face = shown(x, y);
+    EXPECT_TRUE(face.r > 150 && face.b < 20) << "the box is closed";
+    reopenAfterClose();
 }
 
 TEST_F(RenderSceneWindow, TheZoomRectangleIsDrawnOverTheImage)

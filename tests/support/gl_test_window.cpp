@@ -7,6 +7,22 @@
 
 namespace testsupport {
 
+namespace {
+
+void sendProtocol(Display* display, Window window, const char* protocol)
+{
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(display, protocol, False));
+    XSendEvent(display, window, False, NoEventMask, &ev);
+    XSync(display, False);
+}
+
+}  // namespace
+
 GLTestWindow::GLTestWindow(int width, int height, const char* title) : width_(width), height_(height)
 {
     static const bool initialised = glfwInit() == GLFW_TRUE;
@@ -18,6 +34,7 @@ GLTestWindow::GLTestWindow(int width, int height, const char* title) : width_(wi
     if (window_) {
         glfwMakeContextCurrent(window_);
         glViewport(0, 0, width, height);
+        xWindow_ = glfwGetX11Window(window_);
     }
 }
 
@@ -37,15 +54,16 @@ void GLTestWindow::readPixel(int x, int y, unsigned char rgb[3]) const
 
 void GLTestWindow::sendProtocolMessage(const char* protocol) const
 {
-    Display* display = glfwGetX11Display();
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = glfwGetX11Window(window_);
-    ev.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(display, protocol, False));
-    XSendEvent(display, ev.xclient.window, False, NoEventMask, &ev);
-    XSync(display, False);
+    sendProtocol(glfwGetX11Display(), glfwGetX11Window(window_), protocol);
+}
+
+void GLTestWindow::sendProtocolMessageAsAnotherClient(const char* protocol) const
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    sendProtocol(display, xWindow_, protocol);
+    XCloseDisplay(display);
 }
 
 }  // namespace testsupport

@@ -25,8 +25,14 @@ public:
     // display server has delivered it.
     void sendProtocolMessage(const char* protocol) const;
 
+    // The same message as another client would send it, through a
+    // connection of its own: callable from any thread, also while the
+    // window's own thread is busy.
+    void sendProtocolMessageAsAnotherClient(const char* protocol) const;
+
 private:
     GLFWwindow* window_ = nullptr;
+    unsigned long xWindow_ = 0;
     int width_, height_;
 };
 
