@@ -47,6 +47,13 @@ void setZoomSteps(long double yMin, long double xMin, long double yMax, long dou
     zoomStep[3] = stepOf(xMax, fromXMax);
 }
 
+// Whether the view stands on the record's bounds.
+bool viewShows(const FractalRecord& record)
+{
+    return viewXMax == record.xMax && viewXMin == record.xMin && viewYMax == record.yMax &&
+           viewYMin == record.yMin;
+}
+
 void zoomEnd()
 {
     std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
@@ -180,17 +187,23 @@ void cyclingStep()
 
     const FractalRecord& from = fractalList[static_cast<std::size_t>(savedFractalIndex)];
     const FractalRecord& to = currentRecord();
-    if (from.id == to.id) {
+    if (from.id == to.id && !viewShows(to)) {
         // One zoom family: the view, still on the old bounds, moves to the
         // new record's bounds in steps.
         zoomFramesLeft = zoomStepCount;
         setZoomSteps(to.yMin, to.xMin, to.yMax, to.xMax, from.yMin, from.xMin, from.yMax,
                      from.xMax);
         zoomRunning = true;
-    } else {
-        // The step has queued the record already; it is only shown here.
-        applyFractal(to);
+        return;
     }
+    // A jump, or a zoom onto the bounds already shown (the end of a
+    // benchmark, a set of one record), which would only compute the same
+    // picture again and again: the step has queued the record already; it
+    // is only shown here.
+    if (currentFractal != savedFractalIndex)
+        applyFractal(to);
+    if (stepDirection == 0)
+        animating = false;
 }
 
 // The first pass of a benchmark: the time sum starts from 0, and the

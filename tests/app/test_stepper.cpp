@@ -92,6 +92,8 @@ protected:
         if (benchmarkMode) {
             benchmarkTime += frameTime(record);
             counted.push_back(record.name);
+        } else {
+            uncounted.push_back(record.name);
         }
         --framesOutstanding;
     }
@@ -117,7 +119,7 @@ protected:
         log = testing::internal::GetCapturedStdout();
     }
 
-    std::vector<std::string> counted;
+    std::vector<std::string> counted, uncounted;
     std::string log;
 };
 
@@ -262,18 +264,18 @@ TEST_F(Stepper, CyclingWithinAZoomFamilyAnimatesOverTwentyPasses)
     EXPECT_TRUE(sameBits(viewXMin, fractalList[1].xMin));
 }
 
-TEST_F(Stepper, CyclingASetOfOneRecordRepeatsZeroStepZooms)
+TEST_F(Stepper, CyclingASetOfOneRecordStaysOnItWithoutZooming)
 {
+    // Every step lands where the view already is: no zoom animation, only
+    // the frames the steps themselves request.
     makeList(1);
     animating = true;
     stepDirection = 1;
-    for (int round = 0; round < 2; ++round) {
-        for (int pass = 1; pass <= zoomStepCount; ++pass) {
-            framesOutstanding = 0;
-            ASSERT_TRUE(runStepperIfDue());
-            EXPECT_EQ(zoomRunning, pass < zoomStepCount) << "pass " << pass;
-        }
-        EXPECT_TRUE(animating);
+    for (int pass = 1; pass <= 3; ++pass) {
+        framesOutstanding = 0;
+        ASSERT_TRUE(runStepperIfDue());
+        EXPECT_FALSE(zoomRunning) << "pass " << pass;
+        EXPECT_TRUE(animating) << "cycling goes on";
         EXPECT_EQ(currentFractal, 0);
         EXPECT_EQ(fractalList.size(), 1u);
         EXPECT_TRUE(sameBits(viewXMin, fractalList[0].xMin) && sameBits(viewYMax, fractalList[0].yMax));
@@ -316,6 +318,7 @@ TEST_F(Stepper, ABenchmarkCountsOneFrameOfEveryRecordAndReportsAfterTheLast)
         SCOPED_TRACE(size);
         reset();
         counted.clear();
+        uncounted.clear();
         makeList(size);
         benchmarkOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 30.0f);
         // As --bench leaves it: record 0 queued with two frames requested,
@@ -340,8 +343,15 @@ TEST_F(Stepper, ABenchmarkCountsOneFrameOfEveryRecordAndReportsAfterTheLast)
         EXPECT_EQ(benchmarkTime, 0);
         EXPECT_NE(log.find(text + "\n"), std::string::npos) << log;
         // The report comes after the last record's frame.
+        const std::string last = std::string("R").append(std::to_string(size - 1));
         ASSERT_FALSE(counted.empty());
-        EXPECT_EQ(counted.back(), std::string("R").append(std::to_string(size - 1)));
+        EXPECT_EQ(counted.back(), last);
+        // Afterwards only the last record is shown once more.
+        for (int pass = 0; pass < 2 * zoomStepCount; ++pass) {
+            runStepperIfDue();
+            computeOneFrame();
+        }
+        EXPECT_EQ(uncounted, std::vector<std::string>{last});
     }
 }
 
