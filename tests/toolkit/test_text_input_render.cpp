@@ -60,9 +60,12 @@ protected:
         return rgb;
     }
 
-    // Pixel (x, y) with y counted from the top.
+    // Pixel (x, y) with y counted from the top; black outside the window,
+    // where nothing can be drawn.
     static Rgb at(const Image& img, int x, int y)
     {
+        if (x < 0 || y < 0 || x >= windowWidth || y >= windowHeight)
+            return {0, 0, 0};
         const std::size_t i = (static_cast<std::size_t>(windowHeight - 1 - y) * windowWidth + x) * 3;
         return {img[i], img[i + 1], img[i + 2]};
     }
