@@ -18,6 +18,7 @@
 #include "app/fractal_list.h"
 #include "app/input_callbacks.h"
 #include "app/state.h"
+#include "support/wait_for_state.h"
 #include "toolkit/text_input.h"
 
 namespace {
@@ -393,14 +394,10 @@ TEST(InputThreads, DragHoldsFramesWhileTheDispatcherCounts)
         handleCursorMove({20 + i % 100, 30});
     handleMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, {300, 200}, 1024, 1024);
     // The requested frame is taken by the dispatcher.
-    bool taken = false;
-    for (int i = 0; i < 5000 && !taken; ++i) {
-        {
-            std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
-            taken = framesOutstanding == 0;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const bool taken = waitForState([] {
+        std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+        return framesOutstanding == 0;
+    });
     done = true;
     dispatcher.join();
     EXPECT_TRUE(animating);

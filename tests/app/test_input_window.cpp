@@ -116,10 +116,11 @@ TEST_F(InputWindow, TheMouseButtonTakesTheCursorWhereTheEventsLeftIt)
     animating = false;
 }
 
-// Polls events until `done` holds or a second has passed.
+// Polls events until `done` holds, for up to half a minute (the display
+// server may be slow on a loaded machine).
 bool pollUntil(const std::function<bool()>& done)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done() && std::chrono::steady_clock::now() < end) {
         glfwPollEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "support/child_process.h"
 #include "support/fractal_set_file.h"
+#include "support/wait_for_state.h"
 
 namespace {
 
@@ -27,17 +29,27 @@ bool xdotool(const std::string& args)
     return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// The program's main window, found by its title.
+const std::string window = "$(xdotool search --name '^Zentrop' | head -1)";
+
+// Types `keys` into the program's window, focused first. The keys are sent
+// to that window, not to whichever has the focus: test programs running at
+// the same time on the same display open windows that take the focus.
+bool type(const std::string& keys)
+{
+    return xdotool("windowfocus --sync " + window) &&
+           xdotool("key --window " + window + " --delay 200 " + keys);
+}
+
 TEST(MenuBinary, QuitFromTheFileMenuShutsDownInOrder)
 {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xdotool is not installed";
     ChildProcess p({testsupport::zentropBinary(), "--cpu2"});
     ASSERT_TRUE(p.waitForOutput("OpenGL 2.0 is ", 60s)) << p.out();
-    const std::string window = "$(xdotool search --name '^Zentrop' | head -1)";
-    ASSERT_TRUE(xdotool("windowfocus --sync " + window));
 
     // Enter opens "File"; Up wraps to its last item, "Quit"; Enter chooses it.
-    ASSERT_TRUE(xdotool("key --delay 200 Return Up Return"));
+    ASSERT_TRUE(type("Return Up Return"));
     ASSERT_EQ(p.waitExit(60s), 0) << p.out();
 
     const std::string& out = p.out();
@@ -63,15 +75,13 @@ TEST(MenuBinary, ChoosingADeviceFromTheCpuBuildsItsKernels)
     ChildProcess p({testsupport::zentropBinary(), "--cpu2"});
     ASSERT_TRUE(p.waitForOutput("OpenGL 2.0 is ", 60s)) << p.out();
     EXPECT_EQ(p.out().find("OpenCL double precison on "), std::string::npos);
-    const std::string window = "$(xdotool search --name '^Zentrop' | head -1)";
-    ASSERT_TRUE(xdotool("windowfocus --sync " + window));
 
     // "Devices" is the fourth bar item; its second item is the first device.
-    ASSERT_TRUE(xdotool("key --delay 200 Left Return Down Return"));
-    EXPECT_TRUE(p.waitForOutput("OpenCL double precison on ", 60s)) << p.out();
+    ASSERT_TRUE(type("Left Return Down Return"));
+    EXPECT_TRUE(p.waitForOutput("OpenCL double precison on ", 120s)) << p.out();
 
     // Back to "File" and its last item, "Quit".
-    ASSERT_TRUE(xdotool("key --delay 200 Right Return Up Return"));
+    ASSERT_TRUE(type("Right Return Up Return"));
     EXPECT_EQ(p.waitExit(60s), 0) << p.out();
 }
 
@@ -97,19 +107,26 @@ TEST(MenuBinary, TheFileDialogsStartWhereTheProgramWasStarted)
                    {{"PATH", (dir / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}},
                    (dir / "my sets").string());
     ASSERT_TRUE(p.waitForOutput("OpenGL 2.0 is ", 60s)) << p.out();
-    const std::string window = "$(xdotool search --name '^Zentrop' | head -1)";
-    ASSERT_TRUE(xdotool("windowfocus --sync " + window));
+    auto names = [&] {
+        std::ifstream in(log);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto lineCount = [&] {
+        const std::string text = names();
+        return std::count(text.begin(), text.end(), '\n');
+    };
 
-    // "File": "Load from disk" is third from the end, "Save to disk" second.
-    ASSERT_TRUE(xdotool("key --delay 200 Return Up Up Up Return"));
-    ASSERT_TRUE(xdotool("key --delay 200 Return Up Up Return"));
-    ASSERT_TRUE(xdotool("key --delay 200 Return Up Return"));
+    // "File": "Load from disk" is third from the end, "Save to disk" second;
+    // each dialog has been shown before the next keys are typed.
+    ASSERT_TRUE(type("Return Up Up Up Return"));
+    EXPECT_TRUE(waitForState([&] { return lineCount() >= 1; })) << p.out();
+    ASSERT_TRUE(type("Return Up Up Return"));
+    EXPECT_TRUE(waitForState([&] { return lineCount() >= 2; })) << p.out();
+    ASSERT_TRUE(type("Return Up Return"));
     EXPECT_EQ(p.waitExit(60s), 0) << p.out();
 
-    std::ifstream in(log);
-    const std::string names(std::istreambuf_iterator<char>(in), {});
     const std::string start = (dir / "my sets").string();
-    EXPECT_EQ(names, "--filename=" + start + "/\n--filename=" + start + "/Fractal1\n");
+    EXPECT_EQ(names(), "--filename=" + start + "/\n--filename=" + start + "/Fractal1\n");
     std::filesystem::remove_all(dir);
 }
 

@@ -30,8 +30,15 @@ GLTestWindow::GLTestWindow(int width, int height, const char* title) : width_(wi
         return;
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    // Tests of other programs may be typing into their own window on the
+    // same display: a test window never takes the keyboard focus.
+    glfwWindowHint(GLFW_FOCUSED, GLFW_FALSE);
+    glfwWindowHint(GLFW_FOCUS_ON_SHOW, GLFW_FALSE);
     window_ = glfwCreateWindow(width, height, title, nullptr, nullptr);
     if (window_) {
+        // Nor does it cover their windows, where they point and click.
+        XLowerWindow(glfwGetX11Display(), glfwGetX11Window(window_));
+        XFlush(glfwGetX11Display());
         glfwMakeContextCurrent(window_);
         glViewport(0, 0, width, height);
         xWindow_ = glfwGetX11Window(window_);

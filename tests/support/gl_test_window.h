@@ -9,6 +9,7 @@ namespace testsupport {
 class GLTestWindow {
 public:
     // Opens a visible window of the given size and makes its context current.
+    // It neither takes the keyboard focus nor covers the windows already open.
     GLTestWindow(int width = 1024, int height = 768, const char* title = "zentrop-test");
     ~GLTestWindow();
     GLTestWindow(const GLTestWindow&) = delete;
