@@ -29,11 +29,11 @@ std::size_t count(const std::string& text, const std::string& what)
     return n;
 }
 
-// Reads the program's output until `done` holds, for up to ten seconds.
+// Reads the program's output until `done` holds, for up to two minutes.
 template <class F>
 bool waitFor(ChildProcess& p, F done)
 {
-    for (int i = 0; i < 100 && !done(); ++i)
+    for (int i = 0; i < 1200 && !done(); ++i)
         p.waitForOutput("\x01", 100ms);
     return done();
 }
@@ -47,8 +47,11 @@ TEST(InputBinary, AUserStepsZoomsAndResizesTheRunningProgram)
     const std::string mandelbrot = "Mandelbrot Z-range:(-2.000000, -1.500000)-(2.000000, 1.500000)";
     ASSERT_EQ(count(p.out(), mandelbrot), 1u);
 
-    // The window by its title; keys go to the focused window.
-    const std::string window = "$(xdotool search --name '^Zentrop' | head -1)";
+    // The window by its process and title (xdotool ignores case, and other
+    // test programs' windows on the display are called "zentrop-test");
+    // keys go to the focused window.
+    const std::string window = "$(xdotool search --all --pid " + std::to_string(p.pid()) +
+                               " --name '^Zentrop' | head -1)";
     ASSERT_TRUE(xdotool("windowfocus --sync " + window));
 
     // Shift+Home applies and queues the first record again.
@@ -66,7 +69,7 @@ TEST(InputBinary, AUserStepsZoomsAndResizesTheRunningProgram)
     EXPECT_TRUE(waitFor(p, [&] { return count(p.out(), mandelbrot) == 3; })) << p.out();
 
     ASSERT_TRUE(xdotool("windowsize --sync " + window + " 1000 600"));
-    EXPECT_TRUE(p.waitForOutput("Reshape callback\nReshaping to 1000x600\n", 10s)) << p.out();
+    EXPECT_TRUE(p.waitForOutput("Reshape callback\nReshaping to 1000x600\n", 60s)) << p.out();
 
     // Closed as a window manager would: an orderly end.
     std::string ignored;

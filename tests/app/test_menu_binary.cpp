@@ -29,14 +29,21 @@ bool xdotool(const std::string& args)
     return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The program's main window, found by its title.
-const std::string window = "$(xdotool search --name '^Zentrop' | head -1)";
+// The main window of the program `p` runs. Found by its process as well as
+// its title: xdotool matches titles ignoring case, and the windows that
+// other test programs open on the same display are called "zentrop-test".
+std::string windowOf(const ChildProcess& p)
+{
+    return "$(xdotool search --all --pid " + std::to_string(p.pid()) +
+           " --name '^Zentrop' | head -1)";
+}
 
 // Types `keys` into the program's window, focused first. The keys are sent
 // to that window, not to whichever has the focus: test programs running at
-// the same time on the same display open windows that take the focus.
-bool type(const std::string& keys)
+// the same time on the same display may take the focus.
+bool type(const ChildProcess& p, const std::string& keys)
 {
+    const std::string window = windowOf(p);
     return xdotool("windowfocus --sync " + window) &&
            xdotool("key --window " + window + " --delay 200 " + keys);
 }
@@ -49,7 +56,7 @@ TEST(MenuBinary, QuitFromTheFileMenuShutsDownInOrder)
     ASSERT_TRUE(p.waitForOutput("OpenGL 2.0 is ", 60s)) << p.out();
 
     // Enter opens "File"; Up wraps to its last item, "Quit"; Enter chooses it.
-    ASSERT_TRUE(type("Return Up Return"));
+    ASSERT_TRUE(type(p, "Return Up Return"));
     ASSERT_EQ(p.waitExit(60s), 0) << p.out();
 
     const std::string& out = p.out();
@@ -77,11 +84,11 @@ TEST(MenuBinary, ChoosingADeviceFromTheCpuBuildsItsKernels)
     EXPECT_EQ(p.out().find("OpenCL double precison on "), std::string::npos);
 
     // "Devices" is the fourth bar item; its second item is the first device.
-    ASSERT_TRUE(type("Left Return Down Return"));
+    ASSERT_TRUE(type(p, "Left Return Down Return"));
     EXPECT_TRUE(p.waitForOutput("OpenCL double precison on ", 120s)) << p.out();
 
     // Back to "File" and its last item, "Quit".
-    ASSERT_TRUE(type("Right Return Up Return"));
+    ASSERT_TRUE(type(p, "Right Return Up Return"));
     EXPECT_EQ(p.waitExit(60s), 0) << p.out();
 }
 
@@ -118,11 +125,11 @@ TEST(MenuBinary, TheFileDialogsStartWhereTheProgramWasStarted)
 
     // "File": "Load from disk" is third from the end, "Save to disk" second;
     // each dialog has been shown before the next keys are typed.
-    ASSERT_TRUE(type("Return Up Up Up Return"));
+    ASSERT_TRUE(type(p, "Return Up Up Up Return"));
     EXPECT_TRUE(waitForState([&] { return lineCount() >= 1; })) << p.out();
-    ASSERT_TRUE(type("Return Up Up Return"));
+    ASSERT_TRUE(type(p, "Return Up Up Return"));
     EXPECT_TRUE(waitForState([&] { return lineCount() >= 2; })) << p.out();
-    ASSERT_TRUE(type("Return Up Return"));
+    ASSERT_TRUE(type(p, "Return Up Return"));
     EXPECT_EQ(p.waitExit(60s), 0) << p.out();
 
     const std::string start = (dir / "my sets").string();

@@ -28,6 +28,7 @@ public:
     std::optional<int> waitExit(std::chrono::milliseconds timeout);
 
     const std::string& out() const { return out_; }
+    int pid() const { return pid_; }
     const std::string& err() const { return err_; }
 
 private:
