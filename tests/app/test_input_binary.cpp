@@ -47,11 +47,9 @@ TEST(InputBinary, AUserStepsZoomsAndResizesTheRunningProgram)
     const std::string mandelbrot = "Mandelbrot Z-range:(-2.000000, -1.500000)-(2.000000, 1.500000)";
     ASSERT_EQ(count(p.out(), mandelbrot), 1u);
 
-    // The window by its process and title (xdotool ignores case, and other
-    // test programs' windows on the display are called "zentrop-test");
-    // keys go to the focused window.
-    const std::string window = "$(xdotool search --all --pid " + std::to_string(p.pid()) +
-                               " --name '^Zentrop' | head -1)";
+    // Keys go to the focused window.
+    const std::string window = testsupport::programWindow(p);
+    ASSERT_FALSE(window.empty());
     ASSERT_TRUE(xdotool("windowfocus --sync " + window));
 
     // Shift+Home applies and queues the first record again.

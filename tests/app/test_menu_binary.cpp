@@ -29,22 +29,13 @@ bool xdotool(const std::string& args)
     return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The main window of the program `p` runs. Found by its process as well as
-// its title: xdotool matches titles ignoring case, and the windows that
-// other test programs open on the same display are called "zentrop-test".
-std::string windowOf(const ChildProcess& p)
-{
-    return "$(xdotool search --all --pid " + std::to_string(p.pid()) +
-           " --name '^Zentrop' | head -1)";
-}
-
 // Types `keys` into the program's window, focused first. The keys are sent
 // to that window, not to whichever has the focus: test programs running at
 // the same time on the same display may take the focus.
 bool type(const ChildProcess& p, const std::string& keys)
 {
-    const std::string window = windowOf(p);
-    return xdotool("windowfocus --sync " + window) &&
+    const std::string window = testsupport::programWindow(p);
+    return !window.empty() && xdotool("windowfocus --sync " + window) &&
            xdotool("key --window " + window + " --delay 200 " + keys);
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -146,6 +147,27 @@ bool becomeUnprivileged()
 
 std::string zentropBinary() { return ZENTROP_BINARY; }
 std::string xwinHelper() { return ZENTROP_XWIN; }
+
+std::string programWindow(const ChildProcess& process)
+{
+    const std::string command = "xdotool search --all --pid " + std::to_string(process.pid()) +
+                                " --name '^Zentrop' 2>/dev/null";
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        std::string found;
+        if (FILE* search = popen(command.c_str(), "r")) {
+            char buffer[64];
+            while (fgets(buffer, sizeof buffer, search))
+                found += buffer;
+            pclose(search);
+        }
+        const auto end = found.find('\n');
+        if (end != std::string::npos && end > 0)
+            return found.substr(0, end);
+        usleep(100000);
+    }
+    return "";
+}
 
 std::vector<std::string> lines(const std::string& text)
 {
