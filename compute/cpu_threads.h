@@ -45,9 +45,9 @@ public:
     // drops the bands of the frame nobody has taken yet, so the frame ends,
     // and serves later frames as before. Only a worker that takes part in
     // this frame and fails holding or dropping some of its bands fails it;
-    // a failure noted for a frame is never undone before RunFrame returns. `activeWorkers` workers (numbers
-    // 1..activeWorkers) take part; 0 or less, or more than there are, means
-    // all of them. A fractal type outside 0..13 prints "ERROR - Unknown
+    // a failure noted for a frame is never undone before RunFrame returns.
+    // `activeWorkers` workers (numbers 1..activeWorkers) take part; 0 or
+    // less, or more than there are, means all of them. A fractal type outside 0..13 prints "ERROR - Unknown
     // fractal" once and fills zeros. A precision code outside 1..3 throws
     // std::out_of_range.
     bool RunFrame(int precisionCode, long double xMin, long double xMax, long double yMin,
