@@ -195,7 +195,8 @@ TEST(MenuBinary, InformationAndSaveKeepADeepSetByteForByte)
     ChildProcess p({testsupport::zentropBinary(), "--cpu2", "--bench:" + loaded.string()},
                    {{"PATH", (dir / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}});
     ASSERT_TRUE(p.waitForOutput("Total rendering time", 120s)) << p.out();
-    const std::string window = "$(xdotool search --name '^Zentrop' | head -1)";
+    const std::string window = testsupport::programWindow(p);
+    ASSERT_FALSE(window.empty());
     ASSERT_TRUE(xdotool("windowfocus --sync " + window));
 
     // "Information" is the sixth item from the end of "File". Only an open
