@@ -38,8 +38,11 @@ source "$root/bench/x_session.sh"
 # One round's median for one binary, appended to $work/medians.<index>.
 measure() {
   local index="$1" binary="$2" window
-  start_display
-  start_program "$binary" "${args[@]}"
+  if ! start_display || ! start_program "$binary" "${args[@]}"; then
+    echo "round $round  $binary: no figure (the program did not start)"
+    stop_session
+    return 0
+  fi
   window=$(xdotool search --sync --name '^Zentrop' | head -n1)
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   # Keys go to the menu bar, whose first item is File. Sent without
