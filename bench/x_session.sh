@@ -33,11 +33,11 @@ start_program() {
   app_pid=$!
   # Generous: on a busy machine the first frame may take a minute or more.
   for _ in $(seq 1800); do
-    grep -q "^Frame time " "$work/out" && break
+    grep -qs "^Frame time " "$work/out" && break
     kill -0 "$app_pid" 2>/dev/null || { echo "zentrop ended early:" >&2; cat "$work/out" >&2; return 2; }
     sleep 0.1
   done
-  grep -q "^Frame time " "$work/out" || { echo "no frame within 180 s" >&2; return 2; }
+  grep -qs "^Frame time " "$work/out" || { echo "no frame within 180 s" >&2; return 2; }
   sleep 3
 }
 
