@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 
+#include "compute/compute_frame.h"
 #include "compute/compute_state.h"
 #include "display/display_state.h"
 #include "compute/synchronous_frame.h"
@@ -314,8 +315,11 @@ void renderScene()
     updateScenePalette();
 
     // Without computeWakeMutex: a wake-up the dispatcher misses while busy
-    // is made up by the next frame's.
-    computeWake.notify_one();
+    // is made up by the next frame's. None while no frame could start: input
+    // runs a pass for every event, and each wake-up costs the dispatcher a
+    // pass of its own.
+    if (frameGate(interopInUse) != FrameGate::closed)
+        computeWake.notify_one();
 
     // The scroll callback unregisters itself after each wheel step, so the
     // wheel moves at most one record per pass.
