@@ -222,41 +222,46 @@ struct WakeHook {
     ~WakeHook() { CPUThreads::wakeHookForTesting = nullptr; }
 };
 
-// The late wake-up made certain: worker 7 wakes for a frame of all eight
-// workers and stalls while the rest finish that frame; every worker waits in
-// that wake-up until all eight have woken, so each spends exactly one of the
-// frame's tokens and none is left for a late second wake-up. A frame for
-// worker 1 alone starts, and worker 1 lets worker 7 go on and then waits for
-// it. Worker 7 must see that this frame leaves it out and take no band of it.
+// The late wake-up made certain: worker 7 wakes for a double frame of all
+// eight workers and stalls while the rest finish that frame (each waits in
+// that wake-up until all eight have woken, so every one spends one of the
+// frame's tokens). Worker 1 stays in its wake-up too, until a float frame
+// for worker 1 alone begins (the precision code changes first); it then
+// lets worker 7 go on and waits for it. Worker 7 must see that this frame
+// leaves it out and take no band of it. Worker 1 computes the float frame,
+// in this wake-up or the next.
 TEST(CPUThreads, WorkerWokenLateTakesNoBandOfAFrameThatLeavesItOut)
 {
     const FractalRecord r = mandelbrot(16);
-    const auto want = reference(0, 2, r, 2048, 128);  // 2 rows a band: 64 bands
-    std::atomic<bool> firstFrameDone{false}, worker7Released{false};
+    const auto want = reference(0, 1, r, 2048, 128);  // 2 rows a band: 64 bands
+    std::atomic<bool> worker7Released{false};
     std::atomic<int> firstFrameWakes{0};
     std::atomic<CPUThreads*> pool{nullptr};
+    std::atomic<std::atomic<int>*> code{nullptr};
     const WakeHook hook([&](int index) {
-        if (!firstFrameDone) {
-            ++firstFrameWakes;
-            if (index == 7)
-                waitForState([&] { return worker7Released.load(); });
-            else
-                waitForState([&] { return firstFrameWakes.load() == 8; });
-        } else if (index == 1 && !worker7Released) {
+        if (firstFrameWakes.load() >= 8)
+            return;
+        ++firstFrameWakes;
+        if (index == 7) {
+            waitForState([&] { return worker7Released.load(); });
+        } else if (index == 1) {
+            waitForState([&] { return code.load()->load() == 1; });
             const std::int64_t before = pool.load()->BandsPerWorker()[6];
             worker7Released = true;
             // Long enough for worker 7 to take every band if it wrongly may.
             for (int i = 0; i < 300 && pool.load()->BandsPerWorker()[6] == before; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else {
+            waitForState([&] { return firstFrameWakes.load() == 8; });
         }
     });
     Pool p(2048, 128, 8);
     pool = p.pool.get();
+    code = &p.precision;
     p.run(0, 2, r, 8);
     ASSERT_EQ(firstFrameWakes.load(), 8);
-    firstFrameDone = true;
     const auto before = p.pool->BandsPerWorker();
-    p.run(0, 2, r, 1);
+    p.run(0, 1, r, 1);
     ASSERT_TRUE(worker7Released.load());
     const auto after = p.pool->BandsPerWorker();
     EXPECT_EQ(after[6], before[6]);
