@@ -316,6 +316,8 @@ void CPUThreads::cpuThread::workUntilNoBandsLeft(Share& share)
     // The control word follows the frame computed, which may be newer than
     // the one the worker woke for.
     setX87ForPrecision(f.precisionCode);
+    if (frameHookForTesting)
+        frameHookForTesting(index, f.generation);
     const std::int32_t bands = f.layout.bands;
     for (;;) {
         std::int32_t band;

@@ -72,10 +72,14 @@ public:
     // worker calls it with its index at every wake-up, after it has noted
     // the frame it woke for and checked the precision code, and before it
     // reads the frame it computes and takes its first band.
-    // giveUpHookForTesting: a worker that failed calls it with its index
-    // once it has dropped what it drops and marked what it marks, before it
-    // reports its bands.
+    // frameHookForTesting: a worker calls it with its index and the frame's
+    // number (1 for the pool's first frame, counting up) once it has read
+    // the frame it computes and found that it takes part, before it takes a
+    // band. giveUpHookForTesting: a worker that failed calls it with its
+    // index once it has dropped what it drops and marked what it marks,
+    // before it reports its bands.
     static inline std::function<void(int)> wakeHookForTesting;
+    static inline std::function<void(int, std::uint32_t)> frameHookForTesting;
     static inline std::function<void(int)> giveUpHookForTesting;
 
     // The worker functor: one per thread, copied into it.

@@ -343,12 +343,14 @@ TEST(CPUThreads, WorkerThatFailsLateLeavesTheNextFrameWhole)
 // before anyone has taken a band and drops them all, and while it is still
 // giving that frame up, worker 3 (still on its wake-up for the first frame)
 // fails too. Only worker 1's failure counts: the second frame, with no band
-// written, is reported failed, and the third frame is whole.
+// written, is reported failed, and the third frame is whole. The frame hook
+// holds whichever wake-up reaches the second frame, so the order holds
+// however the workers are scheduled.
 TEST(CPUThreads, AStaleFailureNeverMakesAFailedFrameWhole)
 {
     const FractalRecord r = mandelbrot(16);
     const auto want = reference(0, 1, r, 2048, 128);  // 2 rows a band: 64 bands
-    std::atomic<bool> firstFrameDone{false}, worker1Failed{false};
+    std::atomic<bool> worker1Failed{false};
     Signal worker3Woke, worker1GivingUp, worker3GaveUp;
     const WakeHook hook([&](int index) {
         if (index == 3 && !worker3Woke.isRaised()) {
@@ -356,16 +358,17 @@ TEST(CPUThreads, AStaleFailureNeverMakesAFailedFrameWhole)
             worker1GivingUp.wait();
             throw std::runtime_error("injected");
         }
-        if (!firstFrameDone) {
-            // Frame 1 ends only once worker 3 holds its token.
-            worker3Woke.wait();
-        } else if (index == 1 && !worker1Failed.exchange(true)) {
-            throw std::runtime_error("injected");
-        } else if (index == 2) {
-            // Leaves every band of frame 2 to worker 1's drop.
-            worker1GivingUp.wait();
-        }
+        // Frame 1 ends only once worker 3 holds one of its tokens.
+        worker3Woke.wait();
     });
+    CPUThreads::frameHookForTesting = [&](int index, std::uint32_t frame) {
+        if (frame != 2)
+            return;
+        if (index == 1 && !worker1Failed.exchange(true))
+            throw std::runtime_error("injected");
+        // Every band of frame 2 is left to worker 1's drop.
+        worker1GivingUp.wait();
+    };
     CPUThreads::giveUpHookForTesting = [&](int index) {
         if (index == 1) {
             worker1GivingUp.raise();
@@ -374,9 +377,13 @@ TEST(CPUThreads, AStaleFailureNeverMakesAFailedFrameWhole)
             worker3GaveUp.raise();
         }
     };
-    struct ClearGiveUpHook {
-        ~ClearGiveUpHook() { CPUThreads::giveUpHookForTesting = nullptr; }
-    } clearGiveUpHook;
+    struct ClearHooks {
+        ~ClearHooks()
+        {
+            CPUThreads::frameHookForTesting = nullptr;
+            CPUThreads::giveUpHookForTesting = nullptr;
+        }
+    } clearHooks;
     Pool p(2048, 128, 3);
     auto run = [&] {
         // Captured only while it runs, so a failure's message stays visible.
@@ -387,7 +394,6 @@ TEST(CPUThreads, AStaleFailureNeverMakesAFailedFrameWhole)
     };
     EXPECT_TRUE(run().first);
     EXPECT_EQ(p.pixels(), want);
-    firstFrameDone = true;
     std::fill(p.image.begin(), p.image.end(), untouched);
     const auto [secondWhole, log] = run();
     EXPECT_FALSE(secondWhole);
