@@ -96,7 +96,7 @@ std::vector<FractalRecord> pendingFractals;
 // The dispatcher's wake-up, the OpenCL thread's build requests, and
 // their locks.
 std::condition_variable computeWake;
-CountingSemaphore buildSemaphore(0);
+std::counting_semaphore<> buildSemaphore(0);
 std::mutex computeWakeMutex;
 std::mutex pendingMutex;
 

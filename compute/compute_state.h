@@ -17,10 +17,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <string>
 #include <vector>
 
-#include "compute/counting_semaphore.h"
 #include "compute/fractal_record.h"
 #include "compute/shared_texture_reads.h"
 
@@ -94,7 +94,7 @@ extern std::mutex computeWakeMutex;
 extern std::condition_variable computeWake;
 extern std::atomic<bool> stopCompute;
 extern std::atomic<bool> quitRequested;
-extern CountingSemaphore buildSemaphore;
+extern std::counting_semaphore<> buildSemaphore;
 extern std::mutex computeFrameMutex;
 extern std::mutex pendingMutex;
 extern std::recursive_mutex framesOutstandingMutex;

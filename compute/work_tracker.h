@@ -4,8 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
-
-#include "compute/counting_semaphore.h"
+#include <semaphore>
 
 class CWorkTracker {
 public:
@@ -20,8 +19,8 @@ public:
     // when every band of the frame has been reported.
     void BandsDone(std::int64_t n);
 
-    CountingSemaphore startSemaphore{0};
-    CountingSemaphore doneSemaphore{0};
+    std::counting_semaphore<> startSemaphore{0};
+    std::counting_semaphore<> doneSemaphore{0};
 
 private:
     std::recursive_mutex mutex;  // guards everything below
