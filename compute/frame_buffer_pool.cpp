@@ -26,7 +26,6 @@ FrameBufferPool::~FrameBufferPool()
 {
     free.clear();
     finished.clear();
-    finishedRects.clear();
 }
 
 IterationBuffer FrameBufferPool::TakeFree()
@@ -38,20 +37,19 @@ IterationBuffer FrameBufferPool::TakeFree()
 void FrameBufferPool::PutFinished(IterationBuffer buffer, const PlaneRect& rect)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    finished.push_back(std::move(buffer));
-    finishedRects.push_back(rect);
+    finished.push_back({std::move(buffer), rect});
 }
 
 IterationBuffer FrameBufferPool::TakeFinished(PlaneRect* rect)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    IterationBuffer buffer = takeOldest(finished);
-    if (buffer && !finishedRects.empty()) {
-        if (rect)
-            *rect = finishedRects.front();
-        finishedRects.pop_front();
-    }
-    return buffer;
+    if (finished.empty())
+        return nullptr;
+    FinishedFrame frame = std::move(finished.front());
+    finished.pop_front();
+    if (rect)
+        *rect = frame.rect;
+    return std::move(frame.buffer);
 }
 
 void FrameBufferPool::ReturnFree(IterationBuffer buffer)

@@ -10,6 +10,12 @@
 #include "compute/iteration_buffer.h"
 #include "compute/shown_frame_rect.h"
 
+// A computed frame and the plane rectangle it shows.
+struct FinishedFrame {
+    IterationBuffer buffer;
+    PlaneRect rect;
+};
+
 class FrameBufferPool {
 public:
     // `count` buffers of `pixels` zeroed values, all on the free queue.
@@ -27,10 +33,9 @@ public:
     IterationBuffer TakeFinished(PlaneRect* rect = nullptr);
     void ReturnFree(IterationBuffer buffer);
 
-    // All three queues are guarded by `mutex`.
-    std::deque<IterationBuffer> finished;  // computed frames, oldest first
-    std::deque<PlaneRect> finishedRects;   // the rectangle of each, in step with `finished`
-    std::deque<IterationBuffer> free;      // ready to receive a frame
+    // Both queues are guarded by `mutex`.
+    std::deque<FinishedFrame> finished;  // computed frames, oldest first
+    std::deque<IterationBuffer> free;    // ready to receive a frame
     std::mutex mutex;
 };
 

@@ -20,8 +20,8 @@ TEST(FrameBufferPool, StartsWithEightDistinctZeroedFreeBuffers)
         std::set<const std::uint16_t*> distinct;
         for (const auto& buffer : framePool.free)
             distinct.insert(buffer.get());
-        for (const auto& buffer : framePool.finished)
-            distinct.insert(buffer.get());
+        for (const auto& frame : framePool.finished)
+            distinct.insert(frame.buffer.get());
         EXPECT_EQ(distinct.size(), 8u);
         EXPECT_EQ(distinct.count(nullptr), 0u);
     }
@@ -40,17 +40,14 @@ TEST(FrameBufferPool, StartsWithEightDistinctZeroedFreeBuffers)
 // aside while nothing is finished, and put back.
 TEST(FrameBufferPool, PopFinishedBufferIsNullWhileNothingIsFinished)
 {
-    std::deque<IterationBuffer> setAside;
-    std::deque<PlaneRect> theirRects;
+    std::deque<FinishedFrame> setAside;
     {
         std::lock_guard<std::mutex> lock(framePool.mutex);
         setAside.swap(framePool.finished);
-        theirRects.swap(framePool.finishedRects);
     }
     EXPECT_EQ(popFinishedBuffer(), nullptr);
     std::lock_guard<std::mutex> lock(framePool.mutex);
     framePool.finished.swap(setAside);
-    framePool.finishedRects.swap(theirRects);
 }
 
 TEST(FrameBufferPool, BuffersCirculateOldestFirstWithoutAllocation)
