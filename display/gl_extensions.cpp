@@ -11,16 +11,14 @@ bool extensionListed(const char* extensions, const char* name)
     if (!extensions)
         return false;
     const size_t len = std::strlen(name);
-    const char* start = extensions;
-    for (;;) {
-        const char* hit = std::strstr(start, name);
-        if (!hit)
-            return false;
+    for (const char* hit = std::strstr(extensions, name); hit; hit = std::strstr(hit + len, name)) {
+        // A word starts the string or follows a space; the end of a rejected
+        // match is no word start.
         const char* after = hit + len;
-        if ((hit == start || hit[-1] == ' ') && (*after == ' ' || *after == '\0'))
+        if ((hit == extensions || hit[-1] == ' ') && (*after == ' ' || *after == '\0'))
             return true;
-        start = after;
     }
+    return false;
 }
 
 bool isExtensionSupported(const char* name)
