@@ -26,7 +26,7 @@ fresh_caches() {
 
 if [ "${ZENTROP_SKIP_TSAN:-0}" != "1" ]; then
   echo "== ThreadSanitizer build =="
-  bash "$root/scripts/build.sh" "$root/build-tsan" -DZENTROP_TSAN=ON -DZENTROP_BENCH=OFF
+  bash "$root/scripts/build.sh" "$root/build-tsan" -DZENTROP_TSAN=ON -DZENTROP_TESTS=ON -DZENTROP_BENCH=OFF
   fresh_caches tsan
   (cd "$root/build-tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
      "${xvfb[@]}" ctest --output-on-failure -j4 -L tsan)
@@ -34,7 +34,7 @@ fi
 
 if [ "${ZENTROP_SKIP_ASAN:-0}" != "1" ]; then
   echo "== AddressSanitizer build =="
-  bash "$root/scripts/build.sh" "$root/build-asan" -DZENTROP_ASAN=ON -DZENTROP_BENCH=OFF
+  bash "$root/scripts/build.sh" "$root/build-asan" -DZENTROP_ASAN=ON -DZENTROP_TESTS=ON -DZENTROP_BENCH=OFF
   fresh_caches asan
   # Memory that PoCL, LLVM and Mesa keep to the end of the process is
   # theirs; a leak in our own code still fails the pass.
@@ -59,6 +59,6 @@ if [ "${ZENTROP_SKIP_ASAN:-0}" != "1" ]; then
 fi
 
 echo "== Release build =="
-bash "$root/scripts/build.sh" "$root/build"
+bash "$root/scripts/build.sh" "$root/build" -DZENTROP_TESTS=ON -DZENTROP_BENCH=ON
 fresh_caches release
 (cd "$root/build" && "${xvfb[@]}" ctest --output-on-failure -j4)
