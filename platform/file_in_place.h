@@ -25,6 +25,8 @@ namespace platform {
 
 // How a failed write's error ends when the old file was never touched.
 inline constexpr const char* oldFileUnchanged = "; nothing was saved, the old file is unchanged";
+// ... and when there was no old file.
+inline constexpr const char* nothingSaved = "; nothing was saved";
 
 // Writes `data` into `target` (links already followed); `result` carries
 // what is known so far (the reason for writing in place).

@@ -98,18 +98,18 @@ FileWriteResult writeInPlace(const std::filesystem::path& target, const void* da
     // The old bytes are kept to be put back; a file the user may write but
     // not read is still written, only without that safety net.
     bool readable = true;
-    bool created = false;
+    bool created = false;  // the target was not there and is made here
     int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0 && errno == EACCES) {
         readable = false;
         fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
     }
     if (fd < 0 && errno == ENOENT) {
+        created = true;
         fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        created = fd >= 0;
     }
     if (fd < 0) {
-        result.error = describeFileError(target, errno);
+        result.error = describeFileError(target, errno) + (created ? nothingSaved : unchanged);
         return result;
     }
     const auto fail = [&](int error, const char* state) {

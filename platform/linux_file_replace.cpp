@@ -7,10 +7,12 @@
 
 #include <cerrno>
 #include <csignal>
-#include <fstream>
+#include <cstring>
 #include <mutex>
 #include <random>
+#include <vector>
 
+#include "platform/file_attributes.h"
 #include "platform/file_in_place.h"
 #include "platform/text.h"
 
@@ -40,24 +42,13 @@ bool followLinks(const std::filesystem::path& path, std::filesystem::path& out, 
         std::error_code ec;
         const std::filesystem::path target = std::filesystem::read_symlink(p, ec);
         if (ec) {
-            error = pathToUtf8(p) + ": " + ec.message();
+            error = pathToUtf8(p) + ": " + ec.message() + nothingSaved;
             return false;
         }
         p = target.is_absolute() ? target : p.parent_path() / target;
     }
-    error = describeFileError(path, ELOOP);
+    error = describeFileError(path, ELOOP) + nothingSaved;
     return false;
-}
-
-mode_t currentUmask()
-{
-    // Read without changing it: another thread may be creating files.
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Umask:", 0) == 0)
-            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-    return 022;
 }
 
 std::string randomMiddle()
@@ -85,15 +76,16 @@ std::size_t nameLimitBeside(const std::filesystem::path& target)
     return limit > 0 ? static_cast<std::size_t>(limit) : 255;
 }
 
-// Opens a new temporary file beside `target`; -1 with errno set when none
+// Opens a new temporary file beside `target` with `mode` (less the umask,
+// or as the folder's default access list says); -1 with errno set when none
 // can be made.
-int createTemporary(const std::filesystem::path& target, std::filesystem::path& temporary)
+int createTemporary(const std::filesystem::path& target, mode_t mode, std::filesystem::path& temporary)
 {
     const std::size_t nameLimit = nameLimitBeside(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = temporaryFileName(target, randomMiddle(), nameLimit);
         const int fd =
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -104,34 +96,39 @@ int createTemporary(const std::filesystem::path& target, std::filesystem::path& 
 // The target as the write finds it.
 struct TargetState {
     bool exists = false;
-    mode_t mode = 0;  // the permission bits the written file gets
+    mode_t mode = 0;  // an existing file's permission bits
     uid_t owner = 0;
     gid_t group = 0;
     nlink_t links = 0;
 };
 
 // Fills `state`. False, with `error` set, when the target may not be
-// replaced: a folder, not a plain file, or a file the user may not write
-// (an open for writing would refuse it too).
+// replaced: a folder, not a plain file, a file the user may not write (an
+// open for writing would refuse it too), or a path that cannot be looked
+// up.
 bool inspectTarget(const std::filesystem::path& target, TargetState& state, std::string& error)
 {
     struct stat st;
-    state.exists = ::stat(target.c_str(), &st) == 0;
-    if (!state.exists) {
-        state.mode = 0666 & ~currentUmask();
-        return true;
+    if (::stat(target.c_str(), &st) != 0) {
+        // Not there yet: a new file. Other failures (a folder on the way
+        // that may not be searched) would refuse every open as well.
+        if (errno == ENOENT)
+            return true;
+        error = describeFileError(target, errno) + nothingSaved;
+        return false;
     }
+    state.exists = true;
     if (S_ISDIR(st.st_mode)) {
-        error = describeFileError(target, EISDIR);
+        error = describeFileError(target, EISDIR) + nothingSaved;
         return false;
     }
     // A device or a pipe is not replaced by a plain file.
     if (!S_ISREG(st.st_mode)) {
-        error = pathToUtf8(target) + ": not a plain file";
+        error = pathToUtf8(target) + ": not a plain file" + nothingSaved;
         return false;
     }
     if (::access(target.c_str(), W_OK) != 0) {
-        error = describeFileError(target, errno);
+        error = describeFileError(target, errno) + oldFileUnchanged;
         return false;
     }
     // An existing file keeps its mode and owner.
@@ -142,20 +139,23 @@ bool inspectTarget(const std::filesystem::path& target, TargetState& state, std:
     return true;
 }
 
-// Writes the bytes into the open temporary file, gives it `mode`, makes it
-// durable and renames it over the target; closes `fd` in any case. False,
-// with `error` the errno of the first step that failed, when any did.
-bool fillAndRename(int fd, const std::filesystem::path& temporary,
-                   const std::filesystem::path& target, const void* data, std::size_t size,
-                   mode_t mode, int& error)
+// Why the target's attributes keep the save from going through a new file.
+std::string attributeReason(const std::filesystem::path& target, const AttributeFailure& failure,
+                            const char* what)
 {
-    std::size_t written = 0;
-    bool ok = writeAllAt(fd, data, size, 0, written, error);
-    if (ok && ::fchmod(fd, mode) != 0) {
-        error = errno;
-        ok = false;
-    }
-    if (ok && ::fsync(fd) != 0) {
+    const std::string why = " (" + std::string(std::strerror(failure.error)) + ")";
+    if (failure.name.empty())
+        return pathToUtf8(target) + ": its attributes cannot be listed" + why;
+    return pathToUtf8(target) + ": its attribute " + failure.name + " cannot be " + what + why;
+}
+
+// Makes the temporary file durable and renames it over the target; closes
+// `fd` in any case. False, with `error` the errno of the step that failed.
+bool syncAndRename(int fd, const std::filesystem::path& temporary, const std::filesystem::path& target,
+                   int& error)
+{
+    bool ok = true;
+    if (::fsync(fd) != 0) {
         error = errno;
         ok = false;
     }
@@ -170,32 +170,65 @@ bool fillAndRename(int fd, const std::filesystem::path& temporary,
     return ok;
 }
 
+// Gives up the temporary file and writes the target in place instead.
+FileWriteResult inPlaceInstead(int fd, const std::filesystem::path& temporary,
+                               const std::filesystem::path& target, const void* data, std::size_t size,
+                               FileWriteResult& result, std::string reason)
+{
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    result.inPlaceReason = std::move(reason);
+    return writeInPlace(target, data, size, result);
+}
+
 // The normal route: a new file beside the target, renamed over it once
-// complete. Where no such file can be made, or it cannot get the old
-// file's owner, the target is written in place instead.
+// complete. It gets the old file's owner, attributes (the access list among
+// them) and mode; where that is not possible, or no such file can be made,
+// the target is written in place instead, which keeps them all.
 FileWriteResult writeThroughTemporary(const std::filesystem::path& target, const TargetState& state,
                                       const void* data, std::size_t size, FileWriteResult& result)
 {
+    std::vector<FileAttribute> attributes;
+    AttributeFailure failure;
+    if (state.exists && !readAttributes(target, attributes, failure)) {
+        result.inPlaceReason = attributeReason(target, failure, "read");
+        return writeInPlace(target, data, size, result);
+    }
+    // A new file is made as any program makes one: 0666 less the umask, or
+    // as the folder's default access list says. A replacement is closed to
+    // everyone else until it has the old file's access.
     std::filesystem::path temporary;
-    const int fd = createTemporary(target, temporary);
+    const int fd = createTemporary(target, state.exists ? 0600 : 0666, temporary);
     if (fd < 0) {
         const int why = errno;
         const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
         result.inPlaceReason = "no temporary file can be made in " + describeFileError(folder, why);
         return writeInPlace(target, data, size, result);
     }
-    if (state.exists && ::fchown(fd, state.owner, state.group) != 0) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        result.inPlaceReason = pathToUtf8(target) + " belongs to another user or group";
-        return writeInPlace(target, data, size, result);
-    }
+    if (state.exists && ::fchown(fd, state.owner, state.group) != 0)
+        return inPlaceInstead(fd, temporary, target, data, size, result,
+                              pathToUtf8(target) + " belongs to another user or group");
 
+    std::size_t written = 0;
     int error = 0;
-    if (!fillAndRename(fd, temporary, target, data, size, state.mode, error)) {
+    bool ok = writeAllAt(fd, data, size, 0, written, error);
+    // After the bytes, since a write clears some attributes (file
+    // capabilities); the mode last, since a change of owner clears its
+    // set-ID bits.
+    if (ok && state.exists) {
+        if (!giveAttributes(fd, attributes, failure))
+            return inPlaceInstead(fd, temporary, target, data, size, result,
+                                  attributeReason(target, failure, "given to a new file"));
+        if (::fchmod(fd, state.mode) != 0) {
+            error = errno;
+            ok = false;
+        }
+    }
+    if (!ok)
+        ::close(fd);
+    if (!ok || !syncAndRename(fd, temporary, target, error)) {
         ::unlink(temporary.c_str());
-        result.error =
-            describeFileError(target, error) + (state.exists ? oldFileUnchanged : "; nothing was saved");
+        result.error = describeFileError(target, error) + (state.exists ? oldFileUnchanged : nothingSaved);
         return result;
     }
     result.ok = true;

@@ -10,7 +10,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils imagemagick
   ocl-icd-opencl-dev ocl-icd-libopencl1 opencl-headers pocl-opencl-icd clinfo
   fonts-sil-charis zenity
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libacl1-dev
 )
 
 missing=()

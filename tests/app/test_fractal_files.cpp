@@ -559,13 +559,14 @@ TEST_F(FractalFiles, FailedSaveKeepsTheOldFile)
     const auto missing = dir / "no such folder" / "x.frac";
     ASSERT_EQ(mkfifo((dir / "pipe.frac").c_str(), 0600), 0);
     const Case cases[] = {
-        {dir / "pipe.frac", 1, {sampleRecord("A", 1)}, (dir / "pipe.frac").string() + ": not a plain file"},
-        {missing, 1, {sampleRecord("A", 1)}, missing.string() + ": No such file or directory"},
+        {dir / "pipe.frac", 1, {sampleRecord("A", 1)},
+         (dir / "pipe.frac").string() + ": not a plain file; nothing was saved"},
+        {missing, 1, {sampleRecord("A", 1)}, missing.string() + ": No such file or directory; nothing was saved"},
         {dir / "huge.frac", 1, {huge},
          "fractal 0 holds a value too large for a version 1 file (save it as .frac2)"},
         {dir / "long.frac", 1, {sampleRecord(std::string(maxStoredNameLength + 1, 'n'), 1)},
          "the name of fractal 0 is too long"},
-        {dir, 2, {sampleRecord("Lost", 2)}, dir.string() + ": Is a directory"},
+        {dir, 2, {sampleRecord("Lost", 2)}, dir.string() + ": Is a directory; nothing was saved"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -202,7 +202,7 @@ TEST_F(FractalFileDialogs, FailedSaveKeepsTheChosenPathButNotTheTitle)
     EXPECT_EQ(statusOverlay->Messages(),
               std::vector<std::string>{"Could not write to disk: " +
                                        (dir / "missing folder" / "x.frac").string() +
-                                       ": No such file or directory"});
+                                       ": No such file or directory; nothing was saved"});
 
     // The next save offers that path again, folder and name, not the
     // folder of the last set saved.

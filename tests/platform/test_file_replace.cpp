@@ -1,13 +1,23 @@
-// Writing a whole file through a temporary file: links followed, modes kept,
-// the in-place fallback, exclusive temporary files and the file-size limit.
+// Writing a whole file through a temporary file: links followed, modes,
+// access lists and attributes kept, the in-place fallback, exclusive
+// temporary files and the file-size limit.
 #include <gtest/gtest.h>
 
+#include <acl/libacl.h>
+#include <fcntl.h>
+#include <sys/acl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "platform/file_replace.h"
@@ -40,6 +50,56 @@ platform::FileWriteResult write(const fs::path& p, const std::string& text)
     return platform::writeWholeFile(p, text.data(), text.size());
 }
 
+// The access list of `p` of the given type as getfacl -c shows it ("" when
+// it has none, or for a default list on a file); the access list of a file
+// without one is made from its mode.
+std::string accessListOf(const fs::path& p, acl_type_t type = ACL_TYPE_ACCESS)
+{
+    acl_t acl = acl_get_file(p.c_str(), type);
+    if (!acl)
+        return "";
+    char* text = acl_to_any_text(acl, nullptr, ',', 0);
+    const std::string out = text ? text : "(unreadable)";
+    acl_free(text);
+    acl_free(acl);
+    return out;
+}
+
+// 0, or the errno value of the refusal.
+int setAccessList(const fs::path& p, const std::string& text, acl_type_t type = ACL_TYPE_ACCESS)
+{
+    acl_t acl = acl_from_text(text.c_str());
+    if (!acl)
+        return EINVAL;
+    const int r = acl_set_file(p.c_str(), type, acl);
+    const int error = errno;
+    acl_free(acl);
+    return r == 0 ? 0 : error;
+}
+
+// The extended attributes of `p` with their values, as getfattr -d -m -
+// shows them, the access list aside (accessListOf shows it readably).
+std::map<std::string, std::string> attributesOf(const fs::path& p)
+{
+    std::map<std::string, std::string> out;
+    char names[4096];
+    const ssize_t length = ::llistxattr(p.c_str(), names, sizeof names);
+    for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+        if (std::string(names + at) == "system.posix_acl_access")
+            continue;
+        char value[4096];
+        const ssize_t size = ::lgetxattr(p.c_str(), names + at, value, sizeof value);
+        out[names + at] = size < 0 ? "(unreadable)" : std::string(value, static_cast<std::size_t>(size));
+    }
+    return out;
+}
+
+// A file made as `touch` makes one.
+void touch(const fs::path& p)
+{
+    ::close(::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666));
+}
+
 class FileReplace : public ::testing::Test {
 protected:
     void SetUp() override
@@ -54,7 +114,8 @@ protected:
     {
         platform::temporaryMiddleForTesting = nullptr;
         std::error_code ec;
-        fs::permissions(dir / "ro", fs::perms::owner_all, ec);
+        for (const char* locked : {"ro", "closed"})
+            fs::permissions(dir / locked, fs::perms::owner_all, ec);
         fs::remove_all(dir);
     }
 
@@ -97,12 +158,6 @@ TEST_F(FileReplace, ReplacesTheFileAndKeepsItsModeAndOwner)
         EXPECT_EQ(readFile(set), "third");
     }
 
-    // A pipe is not replaced by a plain file (nor opened, which would block).
-    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
-    const platform::FileWriteResult pipe = write(dir / "pipe", "x");
-    EXPECT_FALSE(pipe.ok);
-    EXPECT_EQ(pipe.error, (dir / "pipe").string() + ": not a plain file");
-    EXPECT_FALSE(fs::is_regular_file(dir / "pipe"));
 }
 
 TEST_F(FileReplace, WritesThroughLinksToTheFileTheyName)
@@ -128,10 +183,6 @@ TEST_F(FileReplace, WritesThroughLinksToTheFileTheyName)
     EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
     EXPECT_EQ(readFile(dir / "real" / "new.frac"), "made");
 
-    fs::create_symlink("loop", dir / "loop");
-    const platform::FileWriteResult loop = write(dir / "loop", "x");
-    EXPECT_FALSE(loop.ok);
-    EXPECT_NE(loop.error.find("Too many levels of symbolic links"), std::string::npos) << loop.error;
 }
 
 TEST_F(FileReplace, TemporaryFilesAreExclusiveAndNamedAfterTheTarget)
@@ -337,4 +388,187 @@ TEST_F(FileReplace, AFailedInPlaceWriteLeavesTheOldFileWhole)
             EXPECT_EQ(fs::file_size(set), c.state.empty() ? c.newSize : c.oldSize);
         }
     }
+}
+
+// Who may use a file and what is noted on it survive a save over it; a new
+// file gets what any program's new file gets in its folder.
+TEST_F(FileReplace, ASaveKeepsAccessListsAndAttributes)
+{
+    const fs::path probe = dir / "probe";
+    touch(probe);
+    if (const int error = setAccessList(probe, "u::rw,g::r,o::-,u:nobody:rw,m::rw"); error != 0)
+        GTEST_SKIP() << dir << " keeps no access lists: " << std::strerror(error);
+    if (::setxattr(probe.c_str(), "user.probe", "x", 1, 0) != 0)
+        GTEST_SKIP() << dir << " keeps no user attributes: " << std::strerror(errno);
+
+    const std::string shared = "u::rw,g::r,o::r,u:nobody:rw,m::rw";
+    const std::string folderDefault = "u::rwx,g::rx,o::rx,u:nobody:rw,m::rwx";
+    struct Case {
+        const char* what;
+        std::string folderDefault;  // the folder's default access list, if any
+        bool exists;                // false: the save makes the file
+        mode_t mode;
+        std::string acl;            // set on the old file, if any
+        bool attribute;             // user.note on the old file
+    };
+    const Case cases[] = {
+        {"an access list", "", true, 0644, shared, false},
+        {"an attribute", "", true, 0640, "", true},
+        {"an access list and an attribute", "", true, 0600, shared, true},
+        {"neither", "", true, 0640, "", false},
+        {"a new file in a folder with a default list", folderDefault, false, 0, "", false},
+        {"a file without a list in such a folder", folderDefault, true, 0644, "", false},
+        {"a file with its own list in such a folder", folderDefault, true, 0640, shared, true},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir / std::to_string(i);
+        fs::create_directories(folder);
+        if (!c.folderDefault.empty()) {
+            ASSERT_EQ(setAccessList(folder, c.folderDefault, ACL_TYPE_DEFAULT), 0);
+        }
+        const fs::path set = folder / "set.frac";
+        if (c.exists) {
+            writeFile(set, "old set");
+            ASSERT_EQ(::chmod(set.c_str(), c.mode), 0);
+            // Its own list, or none at all in place of the folder's.
+            acl_t own = c.acl.empty() ? acl_from_mode(c.mode) : acl_from_text(c.acl.c_str());
+            ASSERT_EQ(acl_set_file(set.c_str(), ACL_TYPE_ACCESS, own), 0);
+            acl_free(own);
+            if (c.attribute) {
+                ASSERT_EQ(::setxattr(set.c_str(), "user.note", "shared with Ann", 15, 0), 0);
+            }
+        }
+        // What the file must have afterwards: its own, or what a touched
+        // file gets.
+        const fs::path like = c.exists ? set : folder / "touched";
+        if (!c.exists)
+            touch(like);
+        const std::string acl = accessListOf(like);
+        const std::map<std::string, std::string> attributes = attributesOf(like);
+        const unsigned mode = modeOf(like);
+
+        const platform::FileWriteResult r = write(set, "new set");
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_FALSE(r.inPlace) << r.inPlaceReason;
+        EXPECT_EQ(readFile(set), "new set");
+        EXPECT_EQ(accessListOf(set), acl);
+        EXPECT_EQ(attributesOf(set), attributes);
+        EXPECT_EQ(modeOf(set), mode);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
+                  c.exists ? 1 : 2);
+    }
+}
+
+// An attribute the user may not read, or may not give to a new file, sends
+// the save in place, which keeps every attribute the system lets it keep.
+TEST_F(FileReplace, AnAttributeThatCannotBeCopiedSendsTheSaveInPlace)
+{
+    // The folder is the user's, so only the attribute stands in the way.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
+    }
+    const fs::path unreadable = dir / "write-only.frac";
+    writeFile(unreadable, "old");
+    if (::setxattr(unreadable.c_str(), "user.note", "kept", 4, 0) != 0)
+        GTEST_SKIP() << dir << " keeps no user attributes: " << std::strerror(errno);
+    ASSERT_EQ(::chmod(unreadable.c_str(), 0200), 0);
+    // A file capability: only root may set one, and a new file only gets it
+    // from a user allowed to set it (any write then drops it).
+    const fs::path capable = dir / "capable.frac";
+    writeFile(capable, "old");
+    const unsigned char capability[20] = {0, 0, 0, 0x02, 0x01};  // version 2, permitted: chown
+    const bool capabilities = ::setxattr(capable.c_str(), "security.capability", capability,
+                                         sizeof capability, 0) == 0;
+    for (const fs::path& p : {unreadable, capable})
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0);
+        }
+    if (capabilities) {
+        // The change of owner dropped it.
+        ASSERT_EQ(::setxattr(capable.c_str(), "security.capability", capability, sizeof capability, 0), 0);
+    }
+
+    struct Case {
+        fs::path path;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {unreadable, unreadable.string() + ": its attribute user.note cannot be read (Permission denied)"},
+    };
+    if (capabilities && geteuid() == 0)
+        cases.push_back({capable, capable.string() +
+                                      ": its attribute security.capability cannot be given to a new "
+                                      "file (Operation not permitted)"});
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].path);
+        const int code = testsupport::inChild([&] {
+            if (!testsupport::becomeUnprivileged())
+                return 10;
+            const platform::FileWriteResult r = write(cases[i].path, "new");
+            if (!r.ok || !r.inPlace)
+                return 11;
+            if (r.inPlaceReason != cases[i].reason) {
+                std::fprintf(stderr, "reason: %s\n", r.inPlaceReason.c_str());
+                return 12;
+            }
+            return 0;
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(leftovers(), 0);
+    }
+    ASSERT_EQ(::chmod(unreadable.c_str(), 0600), 0);
+    EXPECT_EQ(readFile(unreadable), "new");
+    EXPECT_EQ(attributesOf(unreadable), (std::map<std::string, std::string>{{"user.note", "kept"}}));
+}
+
+// A save that is refused before anything is written says that nothing was,
+// and that the old file, where there is one, is unchanged.
+TEST_F(FileReplace, RefusalsSayNothingWasSaved)
+{
+    const fs::path readOnly = dir / "read-only.frac";
+    writeFile(readOnly, "old");
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    fs::create_directories(dir / "folder.frac");
+    ASSERT_EQ(mkfifo((dir / "pipe.frac").c_str(), 0600), 0);
+    fs::create_symlink("loop.frac", dir / "loop.frac");
+    fs::create_directories(dir / "closed");
+    fs::create_directories(dir / "ro");
+    if (geteuid() == 0) {
+        for (const char* name : {"", "read-only.frac", "pipe.frac", "closed", "ro"})
+            ASSERT_EQ(chown((dir / name).c_str(), 65534, 65534), 0) << name;
+    }
+    ASSERT_EQ(::chmod((dir / "closed").c_str(), 0), 0);
+    ASSERT_EQ(::chmod((dir / "ro").c_str(), 0555), 0);
+
+    const std::string unchanged = "; nothing was saved, the old file is unchanged";
+    const std::string nothing = "; nothing was saved";
+    const std::pair<fs::path, std::string> cases[] = {
+        {readOnly, ": Permission denied" + unchanged},
+        {dir / "folder.frac", ": Is a directory" + nothing},
+        {dir / "pipe.frac", ": not a plain file" + nothing},
+        {dir / "loop.frac", ": Too many levels of symbolic links" + nothing},
+        {dir / "closed" / "x.frac", ": Permission denied" + nothing},
+        {dir / "ro" / "new.frac", ": Permission denied" + nothing},
+        {dir / "missing" / "x.frac", ": No such file or directory" + nothing},
+    };
+    for (const auto& [path, ending] : cases) {
+        SCOPED_TRACE(path);
+        const int code = testsupport::inChild([&] {
+            if (!testsupport::becomeUnprivileged())
+                return 10;
+            const platform::FileWriteResult r = write(path, "new");
+            if (r.ok || r.error != path.string() + ending) {
+                std::fprintf(stderr, "error: %s\n", r.error.c_str());
+                return 11;
+            }
+            return 0;
+        });
+        EXPECT_EQ(code, 0);
+    }
+    EXPECT_EQ(readFile(readOnly), "old");
+    EXPECT_TRUE(fs::is_directory(dir / "folder.frac"));
+    EXPECT_FALSE(fs::exists(dir / "ro" / "new.frac"));
+    EXPECT_EQ(leftovers(), 0);
 }
