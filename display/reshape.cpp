@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include <iostream>
+#include <string>
 
 #include "compute/compute_state.h"
 #include "display/display_state.h"
@@ -28,9 +29,11 @@ void rescaleWidgets(int width, int height)
 
     // The previous font stays when the file can no longer be loaded, so the
     // widgets keep drawing text (at the new size).
-    if (!createFont(menuBar.fontFile))
+    if (std::string why; !createFont(menuBar.fontFile, &why)) {
         std::cout << "Could not load font " << fontFolder << menuBar.fontFile
                   << "; keeping the previous font" << std::endl;
+        std::cout << why << std::endl;
+    }
     menuBar.padX = 0.0f;
     menuBar.padY = 0.0f;
     updateFontScales();

@@ -5,7 +5,11 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -115,31 +119,57 @@ void renderText(const std::string& text)
     font->Render(utf8::sanitized(text).c_str(), -1, FTPoint(), FTPoint(), FTGL::RENDER_ALL);
 }
 
-void setWorkingDirectory()
+bool setWorkingDirectory(std::string& why)
 {
-    std::string error;
-    const std::filesystem::path folder = platform::executableFolder(error);
-    if (folder.empty())
-        return;
-    platform::changeDirectory(folder, error);
+    const std::filesystem::path folder = platform::executableFolder(why);
+    return !folder.empty() && platform::changeDirectory(folder, why);
 }
 
-bool loadFont(const std::string& fontFile)
+void setWorkingDirectory()
 {
-    setWorkingDirectory();
+    std::string ignored;
+    setWorkingDirectory(ignored);
+}
+
+namespace {
+
+// Why the font file at `path` gave the library's error `error`: the file
+// cannot be opened, or it is not a font the library reads.
+std::string fontFileProblem(const std::string& path, int error)
+{
+    std::error_code ec;
+    const std::string shown = std::filesystem::absolute(path, ec).string();
+    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
+        std::fclose(file);
+    else
+        return shown + ": " + std::strerror(errno);
+    return shown + ": not a font the font library can read (error " + std::to_string(error) + ")";
+}
+
+}  // namespace
+
+bool loadFont(const std::string& fontFile, std::string* why)
+{
+    std::string folderProblem;
+    const bool inFolder = setWorkingDirectory(folderProblem);
     const std::string path = std::string(fontFolder) + (fontFile.empty() ? defaultFontFile : fontFile);
     auto fresh = std::make_unique<FTPixmapFont>(path.c_str());
-    if (fresh->Error() != 0)
+    if (fresh->Error() != 0) {
+        if (why)
+            *why = (inFolder ? std::string() : folderProblem + "; ") + fontFileProblem(path, fresh->Error());
         return false;
+    }
     font = std::move(fresh);
     return true;
 }
 
 void loadFontOrExit(const std::string& fontFile)
 {
-    if (loadFont(fontFile))
+    std::string why;
+    if (loadFont(fontFile, &why))
         return;
     std::cout << fontLoadFailedMessage << std::endl;
+    std::cout << why << std::endl;
     platform::fatalExit(1);
 }
 
@@ -194,9 +224,9 @@ void updateFontScales()
     fontScaleY = static_cast<float>(0.150015 * static_cast<double>(scaleY));
 }
 
-bool createFont(const std::string& fontFile)
+bool createFont(const std::string& fontFile, std::string* why)
 {
-    const bool loaded = loadFont(fontFile);
+    const bool loaded = loadFont(fontFile, why);
     applyFontSize();
     return loaded;
 }

@@ -75,16 +75,20 @@ void drawText(float x, float y, const std::string& text);
 void renderText(const std::string& text);
 
 // Makes the running executable's folder the working directory, so "fonts/"
-// resolves. When the folder cannot be found the directory stays as it was.
+// resolves. When the folder cannot be found or entered the directory stays
+// as it was, and false is returned with `why` saying so.
+bool setWorkingDirectory(std::string& why);
 void setWorkingDirectory();
 
 // Working directory, then a new pixmap font from "fonts/" + fontFile (the
 // default file when empty), which replaces `font`. When the new font reports
-// an error it is discarded, the previous font stays, and false is returned.
-bool loadFont(const std::string& fontFile);
+// an error it is discarded, the previous font stays, and false is returned,
+// with `why` (when given) telling the reason: the folder that could not be
+// entered, the font file's full path and why it did not load.
+bool loadFont(const std::string& fontFile, std::string* why = nullptr);
 
-// loadFont, and on failure prints fontLoadFailedMessage and ends the process
-// with exit code 1.
+// loadFont, and on failure prints fontLoadFailedMessage, then the reason on
+// a line of its own, and ends the process with exit code 1.
 void loadFontOrExit(const std::string& fontFile);
 
 // Widget space from a framebuffer size: screenWidth/screenHeight := the size,
@@ -113,7 +117,7 @@ void updateFontScales();
 
 // The whole font creation: loadFont, then applyFontSize. On failure the
 // previous font (if any) stays and is resized to the current scale.
-bool createFont(const std::string& fontFile);
+bool createFont(const std::string& fontFile, std::string* why = nullptr);
 
 // Sets up a widget pass: identity model-view, y-down orthographic projection
 // over the widget space, depth test off, alpha blending on. Both matrices are

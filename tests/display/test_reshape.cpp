@@ -8,6 +8,7 @@
 #include <GLFW/glfw3.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 
 #include "app/state.h"
@@ -130,7 +131,9 @@ TEST_F(Reshape, AFontThatCannotBeLoadedKeepsThePreviousOne)
     const FTPixmapFont* before = font.get();
     menuBar.fontFile = "no-such-font.ttf";
     const std::string log = quietly([] { reshapeFramebuffer(window->window(), 2048, 1536); });
-    EXPECT_NE(log.find("Could not load font fonts/no-such-font.ttf; keeping the previous font\n"),
+    const auto fonts = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "fonts";
+    EXPECT_NE(log.find("Could not load font fonts/no-such-font.ttf; keeping the previous font\n" +
+                       (fonts / "no-such-font.ttf").string() + ": No such file or directory\n"),
               std::string::npos)
         << log;
     EXPECT_EQ(font.get(), before);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "toolkit/text.h"
 #include "toolkit_gl.h"
@@ -54,7 +56,7 @@ TEST(TextStateDeathTest, MissingFontPrintsTheMessageAndExits1)
             loadFontOrExit("NoSuchFont.ttf");
             std::_Exit(0);
         },
-        ::testing::ExitedWithCode(1), "Could not load font\n");
+        ::testing::ExitedWithCode(1), "Could not load font\n/.*/fonts/NoSuchFont.ttf: No such file or directory\n");
 }
 
 TEST(TextStateDeathTest, ExitAfterLoadingAFontIsClean)
@@ -79,14 +81,26 @@ TEST_F(TextTest, LoadingMovesToTheExecutableFolder)
     EXPECT_EQ(std::filesystem::current_path(), exe.parent_path());
 }
 
-TEST_F(TextTest, AFontThatFailsToLoadLeavesThePreviousOne)
+TEST_F(TextTest, AFontThatFailsToLoadLeavesThePreviousOneAndSaysWhy)
 {
     FTPixmapFont* before = font.get();
     ASSERT_NE(before, nullptr);
-    EXPECT_FALSE(createFont("NoSuchFont.ttf"));
-    EXPECT_EQ(font.get(), before);
-    EXPECT_EQ(font->Error(), 0);
-    EXPECT_GT(charAdvance('W'), 0.0f);
+    const auto fonts = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "fonts";
+    const std::string junk = "not-a-font-" + std::to_string(getpid()) + ".ttf";
+    std::ofstream(fonts / junk) << "not a font";
+    const std::pair<std::string, std::string> cases[] = {
+        {"NoSuchFont.ttf", (fonts / "NoSuchFont.ttf").string() + ": No such file or directory"},
+        {junk, (fonts / junk).string() + ": not a font the font library can read (error 2)"},
+    };
+    for (const auto& [file, reason] : cases) {
+        std::string why;
+        EXPECT_FALSE(createFont(file, &why));
+        EXPECT_EQ(why, reason);
+        EXPECT_EQ(font.get(), before);
+        EXPECT_EQ(font->Error(), 0);
+        EXPECT_GT(charAdvance('W'), 0.0f);
+    }
+    std::filesystem::remove(fonts / junk);
 }
 
 TEST_F(TextTest, FaceSizeAndScalesFollowTheFramebuffer)
