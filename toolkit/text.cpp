@@ -137,8 +137,10 @@ namespace {
 // cannot be opened, or it is not a font the library reads.
 std::string fontFileProblem(const std::string& path, int error)
 {
+    // Relative when the working directory is gone.
     std::error_code ec;
-    const std::string shown = std::filesystem::absolute(path, ec).string();
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    const std::string shown = ec || full.empty() ? path : full.string();
     if (std::FILE* file = std::fopen(path.c_str(), "rb"))
         std::fclose(file);
     else
