@@ -28,12 +28,15 @@ inline cpuComplex<T> operator*(cpuComplex<T> a, cpuComplex<T> b)
     return {a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im};
 }
 
-// A real constant times a complex value is the full product with (k, 0), so
-// infinities and NaNs propagate as they do through a complex product.
+// A real constant times a complex value scales each part, as the OpenCL
+// kernel does. For finite values that is the full product with (k, 0) (only
+// the sign of a zero part can differ, which no count sees); an infinite part
+// stays infinite instead of meeting 0 (inf * 0 is NaN, and a NaN orbit
+// never escapes).
 template <typename T>
 inline cpuComplex<T> scaled(T k, cpuComplex<T> w)
 {
-    return w * cpuComplex<T>{k, T(0)};
+    return {k * w.re, k * w.im};
 }
 
 // z*z as (re*re - im*im, re*im + re*im), from squares already computed for

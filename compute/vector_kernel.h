@@ -99,10 +99,11 @@ struct VectorKernel {
         im = aim * bre + are * bim;
     }
 
-    // A real constant times w, as the full product w * (k, 0).
-    static void scaled(V k, V wre, V wim, const Constants& c, V& re, V& im)
+    // A real constant times w, each part scaled; see ::scaled.
+    static void scaled(V k, V wre, V wim, V& re, V& im)
     {
-        mul(wre, wim, k, c.zero, re, im);
+        re = k * wre;
+        im = k * wim;
     }
 
     // One step z := F(z) from z and its squares; see formulas::step.
@@ -139,9 +140,9 @@ struct VectorKernel {
             mul(z3re, z3im, re, im, z4re, z4im);
             mul(z4re, z4im, re, im, z5re, z5im);
             V are, aim, bre, bim, cre, cim;
-            scaled(c.c16, z5re, z5im, c, are, aim);
-            scaled(c.c20, z3re, z3im, c, bre, bim);
-            scaled(c.c5, re, im, c, cre, cim);
+            scaled(c.c16, z5re, z5im, are, aim);
+            scaled(c.c20, z3re, z3im, bre, bim);
+            scaled(c.c5, re, im, cre, cim);
             pk.re = ((are - bre) + cre) + pk.pre;
             pk.im = ((aim - bim) + cim) + pk.pim;
         } else if constexpr (Type == 12) {
@@ -150,8 +151,8 @@ struct VectorKernel {
             mul(z2re, z2im, re, im, z3re, z3im);
             mul(z3re, z3im, re, im, z4re, z4im);
             V are, aim, bre, bim;
-            scaled(c.c16, z4re, z4im, c, are, aim);
-            scaled(c.c48, z2re, z2im, c, bre, bim);
+            scaled(c.c16, z4re, z4im, are, aim);
+            scaled(c.c48, z2re, z2im, bre, bim);
             pk.re = ((are - bre) + c.c12) + pk.pre;
             pk.im = (aim - bim) + pk.pim;
         } else {
@@ -160,9 +161,9 @@ struct VectorKernel {
             V z3re, z3im;
             mul(z2re, z2im, re, im, z3re, z3im);
             V are, aim, bre, bim, cre, cim;
-            scaled(c.c20, z3re, z3im, c, are, aim);
-            scaled(c.c30, z2re, z2im, c, bre, bim);
-            scaled(c.c12, re, im, c, cre, cim);
+            scaled(c.c20, z3re, z3im, are, aim);
+            scaled(c.c30, z2re, z2im, bre, bim);
+            scaled(c.c12, re, im, cre, cim);
             pk.re = ((are - bre) + cre) - c.one;
             pk.im = (aim - bim) + cim;
         }

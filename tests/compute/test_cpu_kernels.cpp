@@ -134,6 +134,7 @@ TEST(CPUKernels, WholeFramesEqualThePixelDefinitionForEveryKernelSet)
         {"below double resolution", -0.74364388703715100L, -0.74364388703715090L,
          0.13182590420533000L, 0.13182590420533010L, 300, 4},
         {"bound near the float limit: overflow, infinity and NaN", -3, 3, -2, 2, 120, 1e38L},
+        {"bound near the double limit (infinite in float)", -3, 3, -2, 2, 120, 1e300L},
         // Column 0 and row 0 lie exactly on the branch edges of the Barnsley
         // maps (re = 0, k*z with a zero part, u or v = 1/2).
         {"branch edges at 0", 0, 2, 0, 1.5L, 60, 4},

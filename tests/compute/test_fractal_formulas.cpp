@@ -109,12 +109,12 @@ TEST(FractalFormulas, TrigonometricStepsPutEachFunctionInItsPlace)
     EXPECT_TRUE(std::isfinite(std::sinh(711.0L)));
 }
 
-TEST(FractalFormulas, RealConstantIsAFullComplexProduct)
+TEST(FractalFormulas, RealConstantScalesEachPart)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const D r = scaled(2.0, D{inf, 1});
-    EXPECT_EQ(r.re, inf);            // inf * 2 - 1 * 0
-    EXPECT_TRUE(std::isnan(r.im));   // 1 * 2 + inf * 0
+    EXPECT_EQ(r.re, inf);
+    EXPECT_EQ(r.im, 2.0);  // not 1 * 2 + inf * 0, which is NaN
 }
 
 // The record of a 1 x 1 image maps its only pixel to (xMin, yMin).
@@ -153,6 +153,34 @@ TEST(FractalFormulas, CountRulesHoldInEveryPrecision)
         for (int precision : {1, 2, 3})
             EXPECT_EQ(evaluatePixel(c.type, precision, c.r, 0, 0, 1, 1), c.want)
                 << c.what << ", precision " << precision;
+}
+
+// A real orbit of a polynomial type whose first step stays within the
+// largest finite bound of the precision and whose second overflows the
+// highest power (z^5, z^4, z^3) to (inf, 0): scaled part by part that stays
+// infinite and escapes, so the pixel stores 1. As a product with (k, 0) its
+// imaginary part would be inf * 0, NaN, and the pixel would store 0.
+TEST(FractalFormulas, OrbitsThatOverflowInsideAStepEscapeInEveryPrecision)
+{
+    const struct {
+        int type;
+        long double lead;  // the step's leading coefficient
+        int degree;
+        long double exponent;  // z1 = max^exponent: z1^degree overflows, z1^(degree-1) does not
+    } types[] = {{11, 16, 5, 0.225L}, {12, 16, 4, 0.29L}, {13, 20, 3, 0.41L}};
+    const long double largest[] = {std::numeric_limits<float>::max(),
+                                   std::numeric_limits<double>::max(),
+                                   std::numeric_limits<long double>::max()};
+    for (const auto& t : types)
+        for (int precision : {1, 2, 3}) {
+            const long double bound = largest[precision - 1];
+            const long double p = std::pow(std::pow(bound, t.exponent) / t.lead, 1.0L / t.degree);
+            FractalRecord r = at(0, 0, 100, bound);
+            r.xMin = p;
+            r.xMax = p + 1;
+            EXPECT_EQ(evaluatePixel(t.type, precision, r, 0, 0, 1, 1), 1)
+                << "type " << t.type << ", precision " << precision << ", p " << p;
+        }
 }
 
 TEST(FractalFormulas, EveryTypeIsZeroWithoutIterationsAndUnknownTypesAreZero)

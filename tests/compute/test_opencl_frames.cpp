@@ -4,10 +4,15 @@
 // sin/cos/sinh/cosh.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <limits>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "app/state.h"
+#include "compute/cpu_kernels.h"
 #include "compute/cpu_threads.h"
 #include "compute/opencl_build.h"
 #include "compute/opencl_devices.h"
@@ -156,6 +161,55 @@ TEST_F(PoclFrames, FormulasWithoutElementaryFunctionsMatchTheCPUBitForBit)
             EXPECT_GT(nonZero(expected), side * side / 100) << "a record that shows something";
         }
     }
+}
+
+std::string boundText(long double bound)
+{
+    std::ostringstream text;
+    text << double(bound);
+    return text.str();
+}
+
+// With a bound near the type's largest value the polynomial orbits overflow
+// before they escape. A real constant scales each part, on every kernel set
+// as on the device, so an infinite part stays infinite and the pixel
+// escapes rather than turning into NaN (inf x 0) and never escaping.
+TEST_F(PoclFrames, PolynomialsMatchTheCPUWhereOrbitsOverflow)
+{
+    const struct {
+        bool inDouble;
+        long double bound;
+    } bounds[] = {
+        {false, 1e30L},
+        {false, std::numeric_limits<float>::max()},
+        {true, 1e300L},
+        {true, std::numeric_limits<double>::max()},
+    };
+    std::vector<std::pair<KernelSet, std::unique_ptr<CPUThreads>>> pools;
+    for (KernelSet set : supportedKernelSets()) {
+        setenv("ZENTROP_CPU_KERNELS", kernelSetName(set), 1);
+        testing::internal::CaptureStdout();
+        pools.emplace_back(set, std::make_unique<CPUThreads>(4, &cpuPrecision, side, side, result.get()));
+        testing::internal::GetCapturedStdout();
+        unsetenv("ZENTROP_CPU_KERNELS");
+    }
+    for (int type : {11, 12, 13}) {
+        for (const auto& b : bounds) {
+            const FractalRecord r = record(type, -2.0L, 2.0L, -1.5L, 1.5L, 100, 0, 0, b.bound);
+            const Image expected = device(r, b.inDouble);
+            EXPECT_GT(nonZero(expected), side * side / 100);
+            for (auto& [set, workers] : pools) {
+                SCOPED_TRACE("type " + std::to_string(type) + (b.inDouble ? " double " : " float ") +
+                             "bound " + boundText(b.bound) + " " + kernelSetName(set));
+                workers->RunFrame(b.inDouble ? 2 : 1, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy,
+                                  r.maxIters, r.maxSizeSquared, r.type);
+                EXPECT_EQ(differing(Image(result.get(), result.get() + side * side), expected), 0u);
+            }
+        }
+    }
+    testing::internal::CaptureStdout();
+    pools.clear();
+    testing::internal::GetCapturedStdout();
 }
 
 // sin, cos, sinh and cosh come from the device's library: the images agree
