@@ -205,7 +205,9 @@ std::optional<int> parseArguments(int argc, char** argv, bool* precisionForced,
                                   std::filesystem::path* benchFile,
                                   const CommandLineDevices& devices, std::ostream& out)
 {
-    for (int i = 0; i < argc; ++i) {
+    // Element 0 is the program's own path, never an option: a folder named
+    // like one must not change the settings.
+    for (int i = 1; i < argc; ++i) {
         if (!argv[i])
             continue;
         if (auto code = applyOption(argv[i], precisionForced, benchFile, devices, out))

@@ -19,7 +19,7 @@ struct CommandLineDevices {
 // The program's OpenCL device list (app/command_line_devices.cpp).
 CommandLineDevices programDevices();
 
-// Applies the options of argv[0..argc) in order to the settings, writing
+// Applies the options of argv[1..argc) in order to the settings, writing
 // the console lines to `out`. `precisionForced` is set by --single, --double
 // and --extended; `benchFile` receives the file of --bench:. Returns the exit
 // code when an option ends the process, nullopt otherwise.

@@ -199,9 +199,18 @@ void setUpDrawing()
     initPalette(0);
 }
 
+// The precision that runs: extended only on the CPU, where it wins over
+// double; a device ignores it.
+const char* runningPrecisionText()
+{
+    if (cpuMode && useExtended)
+        return "Extended precision";
+    return useDouble ? "Double precision" : "Single precision";
+}
+
 void announceComputePath()
 {
-    const char* precisionText = useDouble ? "Double precision" : "Single precision";
+    const char* precisionText = runningPrecisionText();
     if (cpuMode)
         std::cout << "Running on CPU with " << cpuThreadCount << " threads in " << precisionText
                   << std::endl;

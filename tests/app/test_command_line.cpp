@@ -221,6 +221,21 @@ TEST_F(CommandLine, EachOptionWritesItsSettingsAndLines)
     }
 }
 
+TEST_F(CommandLine, TheProgramsOwnPathIsNoOption)
+{
+    for (std::string path : {"/opt/inst--cpu/zentrop", "--list", "/opt/--bench:x/--nogl2/zentrop"}) {
+        SCOPED_TRACE(path);
+        char* argv[] = {path.data(), nullptr};
+        bool forced = false;
+        std::filesystem::path benchFile;
+        std::ostringstream out;
+        EXPECT_FALSE(parseArguments(1, argv, &forced, &benchFile, devices.access(), out).has_value());
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(Settings::current(), defaults());
+        EXPECT_TRUE(devices.enumerations.empty());
+    }
+}
+
 TEST_F(CommandLine, BenchFileIsTheRestOfTheArgument)
 {
     // A relative name is taken from the folder the program starts in.

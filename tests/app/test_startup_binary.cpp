@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -50,9 +51,10 @@ struct RunResult {
 };
 
 RunResult runAndClose(const std::string& awaitTitle, const ChildProcess::EnvChanges& env = {},
-                      const std::vector<std::string>& args = {})
+                      const std::vector<std::string>& args = {},
+                      const std::string& program = testsupport::zentropBinary())
 {
-    std::vector<std::string> argv{testsupport::zentropBinary()};
+    std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
     ChildProcess p(argv, env);
     RunResult r;
@@ -107,6 +109,34 @@ TEST(StartupBinary, StartsInOrderAndShutsDownWhenTheWindowCloses)
     // The test display is 1920 x 1080.
     EXPECT_EQ(r.size, "1728x972");
     EXPECT_EQ(r.title, eightBitTitle);
+}
+
+// The start-up line names the precision that runs, and the program's own
+// path is no option: started from a folder named "inst--cpu", with no
+// OpenCL device, the run falls back to the CPU without a "CPU Threads: "
+// line from the path.
+TEST(StartupBinary, NamesExtendedPrecisionAndIgnoresItsOwnPath)
+{
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under Xvfb (scripts/test.sh)";
+    std::string dirTemplate = (std::filesystem::temp_directory_path() / "zentrop-path-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dirTemplate.data()), nullptr);
+    const std::filesystem::path dir = dirTemplate;
+    std::filesystem::create_directory(dir / "inst--cpu");
+    // A link keeps the fonts next to the real executable reachable.
+    const std::filesystem::path program = dir / "inst--cpu" / "zentrop";
+    std::filesystem::create_symlink(testsupport::zentropBinary(), program);
+
+    RunResult r = runAndClose(eightBitTitle, {{"OCL_ICD_VENDORS", "/nonexistent-opencl-vendors"}},
+                              {"--extended"}, program.string());
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(r.code.has_value()) << r.out;
+    EXPECT_EQ(*r.code, 0) << r.out << r.err;
+    const std::string threads = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
+    EXPECT_TRUE(linesInOrder(r.out, {
+        "No OpenCL devices are available. Reverting to CPU rendering",
+        "Running on CPU with " + threads + " threads in Extended precision",
+    }));
+    EXPECT_EQ(r.out.find("CPU Threads: "), std::string::npos) << r.out;
 }
 
 TEST(StartupBinary, TenBitScreenGivesATenBitContext)
