@@ -41,12 +41,9 @@ const char* const helpLines[] = {
     "            (faster compute/app menus less responsive)",
 };
 
-constexpr int versionMajor = 2;
-constexpr int versionMinor = 0;
-
 void printHelp(std::ostream& out)
 {
-    out << "CL Zentrop V" << versionMajor << "." << versionMinor << std::endl;
+    out << "CL Zentrop V" << versionString << std::endl;
     for (const char* line : helpLines)
         out << line << std::endl;
 }

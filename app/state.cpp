@@ -8,6 +8,7 @@
 
 #include "app/input_callbacks.h"
 #include "app/lifecycle_callbacks.h"
+#include "app/version.h"
 #include "compute/opencl_kernel_source.h"
 #include "toolkit/message_overlay.h"
 #include "toolkit/text.h"
@@ -85,7 +86,7 @@ const std::string kernelSourceImage = openCLKernelSource(true);
 const std::string kernelSourceBuffer = openCLKernelSource(false);
 
 // The version in the window title and in "System information".
-std::string versionString = std::to_string(2) + "." + std::to_string(0);
+std::string versionString = std::to_string(versionMajor) + "." + std::to_string(versionMinor);
 
 // The window title, the record last applied, and the records queued for
 // the dispatcher.

@@ -52,4 +52,4 @@ extern const GLFWscrollfun frameScrollCallback;
 // ---- What the window shows besides the image ------------------------------
 extern GlutMenu::CGlutMenu menuBar;            // the root menu "Menu Bar"
 extern std::filesystem::path currentFileName;  // fractal set file last loaded or saved
-extern std::string versionString;              // "2.0"
+extern std::string versionString;              // "major.minor": the project version
