@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/fractal_catalogue.h"
 #include "compute/fractal_record.h"
 #include "compute/cpu_kernels.h"
 #include "compute/cpu_threads.h"
@@ -30,42 +32,17 @@ namespace {
 
 constexpr std::uint64_t side = 2048;
 
-struct CatalogueRow {
-    const char* name;
-    double xMin, xMax, yMin, yMax, cx, cy;
-    int maxIters;
-    double maxSizeSquared;
-};
+// The built-in catalogue's record of a type (Julia with its default preset).
+FractalRecord recordOf(int type) { return builtInFractalRecord(type, juliaDefault); }
 
-// The built-in catalogue, one row per type (Julia with its default preset).
-const CatalogueRow catalogue[fractalTypeCount] = {
-    {"Mandelbrot", -2, 2, -1.5, 1.5, 0, 0, 768, 4},
-    {"Julia", -1.5, 1.5, -1.5, 1.5, -0.8, 0.156, 768, 4},
-    {"Sine", -8, 8, -4, 4, 0, 0, 256, 128},
-    {"Cosine", -8, 8, -7, 7, 0, 0, 256, 128},
-    {"HyperbolicSine", -5, 5, -4.5, 4.5, 0, 0, 256, 128},
-    {"HyperbolicCosine", -8, 8, -5.5, 5.5, 0, 0, 256, 128},
-    {"Barnsley1", -4, 4, -3, 3, 0.6, 1.1, 128, 4},
-    {"Barnsley2", -4, 4, -3, 3, 0.6, 1.1, 128, 4},
-    {"Barnsley3", -2.2, 1.7, -1.1, 1.1, 1, 0, 128, 4},
-    {"BarnsleySierpinski", -2, 2, -1.2, 1.2, 0, 0, 128, 4},
-    {"Dragon", -0.4, 1.4, -0.8, 0.8, 1.6493, 0.961, 4096, 4},
-    {"ChebyshevT5", -2, 2, -1.5, 1.5, 0, 0, 768, 16},
-    {"HermiteH4", -2, 2, -1.5, 1.5, 0, 0, 768, 16},
-    {"LegendreP3", -2, 2, -1.5, 1.5, 0, 0, 768, 16},
-};
-
-FractalRecord recordOf(int type)
+// The record's name as a benchmark name part: letters and digits only.
+std::string nameOf(int type)
 {
-    const CatalogueRow& row = catalogue[type];
-    FractalRecord r;
-    r.xMin = row.xMin; r.xMax = row.xMax; r.yMin = row.yMin; r.yMax = row.yMax;
-    r.cx = row.cx; r.cy = row.cy;
-    r.maxIters = row.maxIters;
-    r.maxSizeSquared = row.maxSizeSquared;
-    r.type = type;
-    r.name = row.name;
-    return r;
+    std::string name;
+    for (char c : recordOf(type).name)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+    return name;
 }
 
 // True when the first step of pixel (x, y) already escapes, so a stored 0
@@ -375,7 +352,7 @@ constexpr int comparedTypes[] = {0, 8, 13, 9, 11};
 const bool registered = [] {
     const std::vector<KernelSet> sets = supportedKernelSets();
     for (int type = 0; type < fractalTypeCount; ++type) {
-        const std::string base = std::string("PoolFrame/") + catalogue[type].name + "/";
+        const std::string base = std::string("PoolFrame/") + nameOf(type) + "/";
         for (int precision = 1; precision <= 2; ++precision) {
             if (!hasVectorKernel(type)) {
                 add(base + precisionName(precision), poolFrame, sets.back(), type, precision);
@@ -389,12 +366,12 @@ const bool registered = [] {
     }
     for (int type : comparedTypes)
         for (int precision = 1; precision <= 2; ++precision)
-            add(std::string("PlainLoopFrame/") + catalogue[type].name + "/" +
+            add(std::string("PlainLoopFrame/") + nameOf(type) + "/" +
                     precisionName(precision),
                 plainLoopFrame, type, precision, 0);
     for (int type : comparedTypes)
         for (int precision = 1; precision <= 2; ++precision)
-            benchmark::RegisterBenchmark((std::string("CompareFrame/") + catalogue[type].name +
+            benchmark::RegisterBenchmark((std::string("CompareFrame/") + nameOf(type) +
                                           "/" + precisionName(precision))
                                              .c_str(),
                                          compareFrame, type, precision)

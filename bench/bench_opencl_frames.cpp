@@ -7,8 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "compute/fractal_record.h"
+#include "app/fractal_catalogue.h"
 #include "app/state.h"
+#include "compute/fractal_record.h"
 #include "compute/opencl_build.h"
 #include "compute/opencl_devices.h"
 #include "compute/opencl_frame.h"
@@ -16,26 +17,6 @@
 namespace {
 
 constexpr std::uint64_t side = 2048;
-
-FractalRecord benchRecord(int type)
-{
-    FractalRecord r;
-    r.type = type;
-    r.maxSizeSquared = 4;
-    switch (type) {
-    case 0:  // catalogue Mandelbrot
-        r.xMin = -2; r.xMax = 2; r.yMin = -1.5L; r.yMax = 1.5L; r.maxIters = 768;
-        break;
-    case 1:  // catalogue Julia
-        r.xMin = -1.5L; r.xMax = 1.5L; r.yMin = -1.5L; r.yMax = 1.5L;
-        r.cx = -0.8L; r.cy = 0.156L; r.maxIters = 768;
-        break;
-    default:  // catalogue Sine
-        r.xMin = -8; r.xMax = 8; r.yMin = -4; r.yMax = 4; r.maxIters = 256; r.maxSizeSquared = 128;
-        break;
-    }
-    return r;
-}
 
 // One build of both kernels for the whole program run.
 bool kernelsBuilt()
@@ -63,7 +44,7 @@ void BM_OpenCLFrame(benchmark::State& state)
         return;
     }
     std::vector<std::uint16_t> host(side * side);
-    const FractalRecord r = benchRecord(type);
+    const FractalRecord r = builtInFractalRecord(type, juliaDefault);
     const std::vector<unsigned int> textures{0, 0};
     for (auto _ : state) {
         computeFrameCL(type, host.data(), textures, inDouble ? 1 : 0, r, 0);
