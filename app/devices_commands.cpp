@@ -160,10 +160,12 @@ void devicesMenuCallback(int& item, CGlutMenu* menu, void*)
 
     tickByLabel(menu, labelCPU, cpuMode);
     bool buildDue = false;
-    if (item == 0)
-        chooseCpu(menu, deviceCount);
-    else if (item >= 1 && item <= deviceCount)
+    // Device items are known by position (device i is item i + 1), the
+    // others by label.
+    if (item >= 1 && item <= deviceCount)
         buildDue = chooseDevice(menu, item, deviceCount);
+    else if (label == labelCPU)
+        chooseCpu(menu, deviceCount);
     else if (label == labelDoublePrecision)
         toggleDouble(menu);
 

@@ -12,6 +12,9 @@ using GlutMenu::CGlutMenu;
 
 namespace {
 
+// The Palette items of palette types 0, 1 and 2.
+const std::string* const paletteLabels[] = {&labelVGA, &labelRedHeatmap, &labelRandomColours};
+
 std::vector<std::string> devicesMenuLabels(const std::vector<OpenCLDeviceRecord>& devices)
 {
     std::vector<std::string> labels{labelCPU};
@@ -21,6 +24,16 @@ std::vector<std::string> devicesMenuLabels(const std::vector<OpenCLDeviceRecord>
                                  labelSystemInformation, labelUseShaders, labelUseInterop,
                                  labelSyncMode});
     return labels;
+}
+
+// Hangs a sub-menu of `labels` under the item of `parent` labelled `item`
+// and returns it.
+CGlutMenu* addSubMenu(CGlutMenu& parent, const std::string& item,
+                      const std::vector<std::string>& labels, const MenuCallback& callback)
+{
+    const int position = parent.FindItem(item);
+    parent.AddSubMenu(position, labels, callback, "");
+    return parent.GetSubMenu(position);
 }
 
 std::vector<std::string> threadLabels()
@@ -34,8 +47,8 @@ std::vector<std::string> threadLabels()
 void buildDevicesMenu()
 {
     const std::vector<OpenCLDeviceRecord>& devices = menuDevices();
-    menuBar.AddSubMenu(3, devicesMenuLabels(devices), devicesMenuCallback, "");
-    CGlutMenu* menu = menuBar.GetSubMenu(3);
+    CGlutMenu* menu =
+        addSubMenu(menuBar, labelDevices, devicesMenuLabels(devices), devicesMenuCallback);
 
     tickByLabel(menu, labelDoublePrecision, useDouble);
     if (!cpuMode) {
@@ -43,8 +56,7 @@ void buildDevicesMenu()
             menu->SetTick(static_cast<int>(i) + 1, static_cast<std::int64_t>(i) == clDeviceIndex);
     }
 
-    const int threadsItem = menu->FindItem(labelCPUThreads);
-    menu->AddSubMenu(threadsItem, threadLabels(), threadsMenuCallback, "");
+    CGlutMenu* threads = addSubMenu(*menu, labelCPUThreads, threadLabels(), threadsMenuCallback);
 
     tickByLabel(menu, labelCPU, cpuMode);
     tickByLabel(menu, labelDoublePrecision, useDouble);
@@ -54,7 +66,7 @@ void buildDevicesMenu()
         tickByLabel(menu, labelCPU, true);
         enableByLabel(menu, labelCPUThreads, true);
         enableByLabel(menu, labelDoublePrecision, true);
-        tickThreadCount(menu->GetSubMenu(threadsItem));
+        tickThreadCount(threads);
     } else if (device) {
         enableByLabel(menu, labelCPUThreads, false);
         enableByLabel(menu, labelDoublePrecision, device->hasDouble);
@@ -85,30 +97,29 @@ void buildMenus()
     menuBar.highlightedItem = 0;
     menuBar.backgroundColour = {0.0f, 0.7f, 0.3f, 0.7f};
 
-    menuBar.AddSubMenu(0,
-                       {labelFractals, labelToggleTimingLogs, labelPreviousFractal, labelNextFractal,
-                        labelCycle, labelInformation, labelBenchmark, labelBenchmarkFromFile,
-                        labelLoadFromDisk, labelSaveToDisk, labelQuit},
-                       mainMenuCallback, "");
-    CGlutMenu* file = menuBar.GetSubMenu(0);
+    CGlutMenu* file =
+        addSubMenu(menuBar, labelFile,
+                   {labelFractals, labelToggleTimingLogs, labelPreviousFractal, labelNextFractal,
+                    labelCycle, labelInformation, labelBenchmark, labelBenchmarkFromFile,
+                    labelLoadFromDisk, labelSaveToDisk, labelQuit},
+                   mainMenuCallback);
     tickByLabel(file, labelToggleTimingLogs, timingLogs);
 
-    file->AddSubMenu(0,
-                     {labelMandelbrot, labelJulia, labelSin, labelCos, labelSinh, labelCosh,
-                      labelBarnsley, labelDragon, labelChebyshevT5, labelHermiteH4,
-                      labelLegendreP3},
-                     mainMenuCallback, "");
-    CGlutMenu* fractals = file->GetSubMenu(0);
-    fractals->AddSubMenu(1,
-                         {labelDefault, labelDendrite, labelDouadysRabbit, labelSanMarco,
-                          labelSiegelDisk},
-                         mainMenuCallback, "");
-    fractals->AddSubMenu(6, {label1stFractal, label2ndFractal, label3rdFractal, labelSierpinski},
-                         mainMenuCallback, "");
+    CGlutMenu* fractals =
+        addSubMenu(*file, labelFractals,
+                   {labelMandelbrot, labelJulia, labelSin, labelCos, labelSinh, labelCosh,
+                    labelBarnsley, labelDragon, labelChebyshevT5, labelHermiteH4, labelLegendreP3},
+                   mainMenuCallback);
+    addSubMenu(*fractals, labelJulia,
+               {labelDefault, labelDendrite, labelDouadysRabbit, labelSanMarco, labelSiegelDisk},
+               mainMenuCallback);
+    addSubMenu(*fractals, labelBarnsley,
+               {label1stFractal, label2ndFractal, label3rdFractal, labelSierpinski},
+               mainMenuCallback);
 
-    menuBar.AddSubMenu(1, {labelVGA, labelRedHeatmap, labelRandomColours, labelAutoSwitch},
-                       mainMenuCallback, "");
-    updatePaletteMenuTicks(menuBar.GetSubMenu(1));
+    updatePaletteMenuTicks(addSubMenu(menuBar, labelPalette,
+                                      {labelVGA, labelRedHeatmap, labelRandomColours, labelAutoSwitch},
+                                      mainMenuCallback));
 
     buildDevicesMenu();
 }
@@ -129,9 +140,9 @@ void updatePaletteMenuTicks(CGlutMenu* menu)
 {
     if (!menu)
         return;
-    for (int i = 0; i < 3; ++i)
-        menu->SetTick(i, paletteType == i);
-    menu->SetTick(3, paletteAutoSwitch);
+    for (int type = 0; type < 3; ++type)
+        tickByLabel(menu, *paletteLabels[type], paletteType == type);
+    tickByLabel(menu, labelAutoSwitch, paletteAutoSwitch);
 }
 
 void updatePrecisionTicks(CGlutMenu* menu)
@@ -149,7 +160,7 @@ void updatePrecisionTicks(CGlutMenu* menu)
 
 CGlutMenu* paletteMenu()
 {
-    return menuBar.GetSubMenu(1);
+    return menuBar.GetSubMenu(menuBar.FindItem(labelPalette));
 }
 
 CGlutMenu* devicesMenu()

@@ -17,15 +17,14 @@ void buildMenus();
 void tickByLabel(GlutMenu::CGlutMenu* menu, const std::string& label, bool on);
 void enableByLabel(GlutMenu::CGlutMenu* menu, const std::string& label, bool on);
 
-// Ticks the palette in use (items 0-2) and "Auto-switch" (item 3). A null
-// menu is ignored.
+// Ticks the palette in use and "Auto-switch". A null menu is ignored.
 void updatePaletteMenuTicks(GlutMenu::CGlutMenu* paletteMenu);
 
 // Availability of "Extended precision (CPU only)" and the ticks of the two
 // precision items of the Devices menu. A null menu is ignored.
 void updatePrecisionTicks(GlutMenu::CGlutMenu* devicesMenu);
 
-// The Palette sub-menu (bar item 1); null before the tree is built.
+// The sub-menu of the bar item "Palette"; null before the tree is built.
 GlutMenu::CGlutMenu* paletteMenu();
 // The sub-menu of the bar item "Devices"; null before the tree is built.
 GlutMenu::CGlutMenu* devicesMenu();
