@@ -189,9 +189,8 @@ void setUpDrawing()
     textureState.initialiseTextures();
     useGL2 = useGL2 && textureState.shadersAvailable;
 
-    statusOverlay = std::make_unique<CMessageOverlay>(0.6f * static_cast<float>(initialWindowWidth),
-                                                      0.3f * static_cast<float>(initialWindowHeight),
-                                                      1.0f);
+    const PanelPosition status = statusPanelPosition(initialWindowWidth, initialWindowHeight);
+    statusOverlay = std::make_unique<CMessageOverlay>(status.x, status.y, 1.0f);
     benchmarkOverlay = std::make_unique<CMessageOverlay>(
         0.3f * static_cast<float>(initialWindowWidth), 0.75f * static_cast<float>(initialWindowHeight),
         30.0f);

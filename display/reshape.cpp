@@ -62,9 +62,15 @@ void reshapeFramebuffer(GLFWwindow* window, int width, int height)
         rescaleWidgets(width, height);
 
     if (statusOverlay) {
-        statusOverlay->x = 0.6f * static_cast<float>(width);
-        statusOverlay->y = 0.3f * static_cast<float>(height);
+        const PanelPosition at = statusPanelPosition(width, height);
+        statusOverlay->x = at.x;
+        statusOverlay->y = at.y;
     }
+}
+
+PanelPosition statusPanelPosition(int width, int height)
+{
+    return {0.6f * static_cast<float>(width), 0.3f * static_cast<float>(height)};
 }
 
 void reshapeCallback(GLFWwindow* window, int, int)

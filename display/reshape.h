@@ -16,3 +16,11 @@ void reshapeCallback(GLFWwindow* window, int width, int height);
 // status panel's position, so the next real resize scales against the last
 // real size. A font that cannot be loaded leaves the previous one in use.
 void reshapeFramebuffer(GLFWwindow* window, int width, int height);
+
+// Where the status panel sits in a window of width x height pixels: 0.6 of
+// the width across and 0.3 of the height down, as single-precision products.
+// Start-up places the panel there and every resize moves it there.
+struct PanelPosition {
+    float x, y;
+};
+PanelPosition statusPanelPosition(int width, int height);
