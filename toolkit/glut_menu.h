@@ -100,7 +100,8 @@ public:
     void ResetAsOpened();
     // The wheel at window position (x, y): an open list that scrolls and
     // lies under the pointer moves by whole items, up for a positive
-    // offset, and the event is consumed; anything else is not.
+    // offset, and the event is consumed; anything else is not. While a text
+    // box is open the wheel is the box's (it scrolls long messages).
     bool WheelCallback(double offset, int x, int y);
 
     // A list taller than the window shows ShownItemCount() items from

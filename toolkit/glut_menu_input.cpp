@@ -267,7 +267,11 @@ bool CGlutMenu::ClickOnScrollMark(float gx, float gy)
 
 bool CGlutMenu::WheelCallback(double offset, int mx, int my)
 {
-    if (textbox::isOpen() || !visible)
+    // An open box takes the wheel when its lines scroll under the pointer;
+    // the menus under it never do.
+    if (textbox::isOpen())
+        return textbox::wheel(offset, mx, my);
+    if (!visible)
         return false;
     if (subMenuOpen) {
         CGlutMenu* sub = GetSubMenu(openItem);

@@ -42,6 +42,16 @@ void click(int x, int y)
             return;
         }
     }
+    box->ClickScrollMarks(cx, cy);
+}
+
+bool wheel(double offset, int x, int y)
+{
+    if (!isOpen())
+        return false;
+    float wx = 0.0f, wy = 0.0f;
+    windowToWidget(currentTextInput->window, x, y, wx, wy);
+    return currentTextInput->WheelCallback(offset, wx, wy);
 }
 
 void render()

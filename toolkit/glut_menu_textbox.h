@@ -12,8 +12,12 @@ bool isOpen();
 // (empty for the keyboard).
 void key(int key, int mods, const std::string& buttonLabel);
 // A left-button release at window position (x, y): the first of the top
-// box's buttons that it hits is pressed, as Enter with that button's label.
+// box's buttons that it hits is pressed, as Enter with that button's label;
+// on a message box's scroll marks it turns a page.
 void click(int x, int y);
+// The wheel at window position (x, y): true when the top box took it (a
+// message box whose lines scroll, under the pointer).
+bool wheel(double offset, int x, int y);
 // Draws the open boxes, bottom of the stack first (inside the widget space).
 void render();
 

@@ -16,7 +16,7 @@
 #include "platform/exe_path.h"
 #include "platform/fatal_exit.h"
 #include "platform/utf8.h"
-#include "toolkit/text_input.h"
+#include "toolkit/box_heights.h"
 
 const char* const fontLoadFailedMessage = "Could not load font";
 const char* const fontFolder = "fonts/";
@@ -94,6 +94,11 @@ std::vector<std::string> wrapText(const std::string& text, float maxWidth)
     if (rows.empty() || !rest.empty())
         rows.push_back(rest);
     return rows;
+}
+
+float boxRowHeight()
+{
+    return font ? font->LineHeight() / 1.5f : 0.0f;
 }
 
 float textHeight(const char* s)
@@ -215,7 +220,7 @@ void applyFontSize()
     font->FaceSize(size, 72);
     // A window too short for a text box at that size gets a smaller font,
     // so that every box can show its title, a row and its buttons.
-    while (size > 1 && smallestBoxHeight() > screenHeight)
+    while (size > 1 && smallestBoxHeight(boxRowHeight()) > screenHeight)
         font->FaceSize(--size, 72);
     lineHeight = textHeight("I");
 }

@@ -67,6 +67,10 @@ std::vector<std::string> wrapText(const std::string& text, float maxWidth);
 // empty box, a null string or no font.
 float textHeight(const char* s);
 
+// The row unit of the text boxes: the font's line height / 1.5; 0 without a
+// font.
+float boxRowHeight();
+
 // Raster position (x, y, -1), then the whole text in all render modes. (x, y)
 // is the left end of the baseline; glyphs rise toward smaller y.
 void drawText(float x, float y, const std::string& text);
@@ -107,7 +111,7 @@ unsigned fontFaceSize();
 
 // Gives `font` the em size of fontFaceSize() at 72 dpi, or the largest
 // smaller one at which a text box's title, one row and buttons fit in the
-// widget space's height (smallestBoxHeight, text_input.h), down to 1; then
+// widget space's height (smallestBoxHeight, box_heights.h), down to 1; then
 // lineHeight := textHeight("I"). No-op without a font.
 void applyFontSize();
 

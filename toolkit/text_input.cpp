@@ -100,10 +100,14 @@ void CTextInput::KeyboardCallback(int key, int mods, const std::string& buttonLa
     case GLFW_KEY_DOWN:
         if (form)
             NextEntry(1);
+        else
+            ScrollLines(1);
         return;
     case GLFW_KEY_UP:
         if (form)
             NextEntry(-1);
+        else
+            ScrollLines(-1);
         return;
     case keyShiftedTab:
         if (form && shift)
@@ -265,8 +269,10 @@ void CTextInput::Measure()
     } else if (type == 2) {
         for (const std::string& line : lines)
             labelWidth = std::max(labelWidth, textAdvance(line));
-        labelWidth = std::min(labelWidth, std::max(room - 4.0f, 0.0f));
-        boxWidth = labelWidth + 4.0f;
+        // Lines that do not all fit leave a column for the scroll marks.
+        const float marks = LinesScroll() ? ScrollMarkWidth() : 0.0f;
+        labelWidth = std::min(labelWidth, std::max(room - 4.0f - marks, 0.0f));
+        boxWidth = labelWidth + 4.0f + marks;
     } else if (type == 3) {
         float widest = 0.0f;
         for (const std::string& entry : entryLabels)
@@ -278,6 +284,70 @@ void CTextInput::Measure()
     }
     if (centred)
         Centre();
+}
+
+int CTextInput::ShownLineCount() const
+{
+    const int n = static_cast<int>(lines.size());
+    // At least one line, as the font size rule leaves room for one.
+    return std::min(n, std::max(messageLinesThatFit(screenHeight, boxRowHeight()), 1));
+}
+
+bool CTextInput::LinesScroll() const
+{
+    return ShownLineCount() < static_cast<int>(lines.size());
+}
+
+float CTextInput::ScrollMarkWidth() const
+{
+    return charAdvance('H');
+}
+
+void CTextInput::ScrollLines(int rows)
+{
+    if (lines.empty())
+        return;
+    const int last = static_cast<int>(lines.size()) - ShownLineCount();
+    firstLine = std::clamp(firstLine + rows, 0, std::max(last, 0));
+}
+
+float CTextInput::DrawnMessageTop() const
+{
+    return buttonRowY - messageBoxHeight(ShownLineCount(), boxRowHeight());
+}
+
+bool CTextInput::WheelCallback(double offset, float gx, float gy)
+{
+    if (!LinesScroll() || std::isnan(offset) || offset == 0.0)
+        return false;
+    if (!(x <= gx && gx <= x + boxWidth && DrawnMessageTop() <= gy && gy <= buttonRowY))
+        return false;
+    // Whole lines per notch; a finer wheel still moves one.
+    const double limit = static_cast<double>(lines.size());
+    int rows = static_cast<int>(std::clamp(offset, -limit, limit));
+    if (rows == 0)
+        rows = offset > 0.0 ? 1 : -1;
+    ScrollLines(-rows);  // wheel up shows earlier lines
+    return true;
+}
+
+bool CTextInput::ClickScrollMarks(int cx, int cy)
+{
+    if (!LinesScroll())
+        return false;
+    const float lh = boxRowHeight();
+    const int count = ShownLineCount();
+    // The marks' column, beside the lines (below the title bar, above the
+    // rows the buttons hang in).
+    const float right = x + boxWidth;
+    const float top = DrawnMessageTop();
+    const float linesTop = top + messageLineBaseline(-1, lh);
+    const float linesBottom = top + messageLineBaseline(count - 1, lh);
+    const float px = static_cast<float>(cx), py = static_cast<float>(cy);
+    if (!(right - ScrollMarkWidth() <= px && px <= right && linesTop <= py && py <= linesBottom))
+        return false;
+    ScrollLines(py < 0.5f * (linesTop + linesBottom) ? -count : count);
+    return true;
 }
 
 void CTextInput::Reset(GLFWwindow* window_, int type_, const std::string& title_)
@@ -299,6 +369,7 @@ void CTextInput::Reset(GLFWwindow* window_, int type_, const std::string& title_
     textLength = 0;
     fieldStart = 0;
     firstEntry = 0;
+    firstLine = 0;
     centred = false;
     cursorVisible = true;
     restartBlink = true;
@@ -364,10 +435,11 @@ void CTextInput::ReshapeCallback(float sx, float sy)
         cursor = 0;
         maxLength = 0;
         labelWidth = 0.0f;
+        // Measure sizes the box, with the scroll marks' column when the
+        // lines no longer all fit.
         Measure();
         fieldWidth = 0.0f;
         textLength = 0;
-        boxWidth = labelWidth + 4.0f;
         if (centred)
             Centre();
         break;
@@ -394,30 +466,6 @@ int fieldViewStart(const std::string& text, int cursor, int previousStart, float
     while (start > 0 && textAdvance(utf8::substr(text, start - 1, n - start + 1)) <= width)
         --start;
     return start;
-}
-
-std::vector<std::string> linesThatFit(const std::vector<std::string>& lines, int rows)
-{
-    if (static_cast<int>(lines.size()) <= rows)
-        return lines;
-    if (rows <= 0)
-        return {};
-    std::vector<std::string> shown(lines.begin(), lines.begin() + (rows - 1));
-    shown.push_back("...");
-    return shown;
-}
-
-float smallestBoxHeight()
-{
-    if (!font)
-        return 0.0f;
-    // The row heights the drawing uses (text_input_render.cpp), with one row.
-    const float lh = font->LineHeight() / 1.5f;
-    const float padY = CTextInput::defaultPadY;
-    const float message = 4.0f * (lh + 4.0f);
-    const float form = padY + 4.0f * (lh + 2.0f);
-    const float field = 5.0f * lh + 2.0f * padY;
-    return std::max({message, form, field});
 }
 
 void fitButtons(CTextInput& box)

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/shown_rows.h"
+#include "toolkit/box_heights.h"
 
 struct GLFWwindow;
 
@@ -74,7 +74,7 @@ public:
     float boxWidth = 25.0f;
     std::string editText;  // the type-1 field, or the selected entry of a form
     int type = 0;          // 1 field, 2 message, 3 form; 0 until opened
-    static constexpr float defaultPadY = 5.0f;
+    static constexpr float defaultPadY = defaultBoxPadY;
     float padY = defaultPadY;
     std::vector<std::string> buttons;  // left to right
     float buttonWidth = 100.0f;
@@ -86,6 +86,9 @@ public:
     // First entry a form shows when the window has no room for all of them;
     // every draw moves it just enough to keep the selected entry shown.
     int firstEntry = 0;
+    // First message line a box shows when the window has no room for all
+    // of them; the arrow keys, the wheel and the scroll marks move it.
+    int firstLine = 0;
 
     // One key for the top box; bit 0 of mods is Shift. A button click comes
     // here as Enter with the button's label; the keyboard passes "".
@@ -117,12 +120,29 @@ public:
     void ReshapeCallback(float sx, float sy);
 
     // Draws the stack, bottom first (text_input_render.cpp). No box is drawn
-    // taller than the window: a message box shows the lines that fit and a
-    // "..." line, a form the entries around the selected one; a box that
+    // taller than the window: a message box shows the whole lines that fit
+    // from firstLine on, with a mark beside the first or last one where more
+    // lines lie above or below; a form the entries around the selected one;
+    // a box that
     // would reach past the bottom edge is drawn higher up (never above the
     // top), so its title and buttons stay in the window. The button row,
     // and with it the buttons' rectangles, follows what was drawn.
     void Render();
+
+    // Message boxes whose lines do not all fit in the window: how many are
+    // shown, and whether some are hidden.
+    int ShownLineCount() const;
+    bool LinesScroll() const;
+
+    // The wheel at widget-space point (gx, gy): over a message box whose
+    // lines scroll, it moves them by whole lines (up for a positive offset)
+    // and is consumed; anything else is not.
+    bool WheelCallback(double offset, float gx, float gy);
+
+    // A click at widget-space pixel (cx, cy) on the scroll marks' column of
+    // a message box that scrolls turns a page: up in the upper half of the
+    // lines, down in the lower half. False when it was not on the column.
+    bool ClickScrollMarks(int cx, int cy);
 
     // Puts the box on top of the stack. A box that is already on the stack
     // is refused (its link would point back into the stack): returns false.
@@ -145,6 +165,10 @@ private:
     void InsertChar(char c);
     void RemoveBeforeCursor();
     bool HasChoices() const;
+    void ScrollLines(int rows);
+    float ScrollMarkWidth() const;
+    // Top edge of the message box as last drawn.
+    float DrawnMessageTop() const;
     bool Editable() const;
 
     // Drawing (text_input_render.cpp). Each body returns the top edge at
@@ -153,6 +177,7 @@ private:
     float RenderMessageBody(float lh);
     float RenderFormBody(float lh, float d);
     float RenderFieldBody(float lh, float d);
+    void DrawScrollMarks(float top, float lh, int count) const;
     void RenderButton(int n);
     bool BlinkCaretVisible();
     bool CaretBlinks() const;
@@ -164,15 +189,6 @@ private:
 // inside from there, else the nearest start that puts it inside; and never
 // further right than needed to fill the field from the text's end.
 int fieldViewStart(const std::string& text, int cursor, int previousStart, float width);
-
-// The lines a message box shows in `rows` rows: all of them when they fit,
-// else the first rows - 1 and a "..." line.
-std::vector<std::string> linesThatFit(const std::vector<std::string>& lines, int rows);
-
-// Height that the tallest kind of box needs, at the current font, for its
-// title, one row (an entry, a line or "...", or the field) and its buttons;
-// 0 without a font. The font size rule keeps it within the window.
-float smallestBoxHeight();
 
 // Sizes `box`'s buttons to the widest label plus two "I", and widens the
 // box to its button row when that is wider. Nothing without buttons.

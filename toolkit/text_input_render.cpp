@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/utf8.h"
+#include "toolkit/shown_rows.h"
 #include "toolkit/steady_clock.h"
 #include "toolkit/text.h"
 #include "toolkit/text_input.h"
@@ -77,7 +78,7 @@ void CTextInput::Render()
         previous->Render();
 
     buttonRowY = 0.0f;
-    const float lh = font ? font->LineHeight() / 1.5f : 0.0f;
+    const float lh = boxRowHeight();
     const float d = font ? font->Descender() : 0.0f;
 
     float top = y;
@@ -106,30 +107,55 @@ float CTextInput::DrawnTop(float height) const
 
 float CTextInput::RenderMessageBody(float lh)
 {
-    const float step = lh + 4.0f;
-    const std::vector<std::string> shown =
-        linesThatFit(lines, std::max(rowsThatFit(screenHeight, 3.0f * step, step), 1));
-    const int k = static_cast<int>(shown.size());
-    const float top = DrawnTop(static_cast<float>(k + 3) * step);
-    buttonRowY = top + static_cast<float>(k + 3) * step;
+    const int n = static_cast<int>(lines.size());
+    const int count = ShownLineCount();
+    firstLine = std::clamp(firstLine, 0, n - count);
+    const float height = messageBoxHeight(count, lh);
+    const float top = DrawnTop(height);
+    buttonRowY = top + height;
     colour(backgroundColour);
     backgroundQuad(x, top, x + boxWidth, buttonRowY);
     colour(textColour);
-    for (int i = 0; i < k; ++i)
-        drawText(x, top + static_cast<float>(i + 2) * (lh + 2.0f),
-                 fitText(shown[static_cast<std::size_t>(i)], boxWidth - 4.0f));
+    const float room = boxWidth - 4.0f - (count < n ? ScrollMarkWidth() : 0.0f);
+    for (int row = 0; row < count; ++row)
+        drawText(x, top + messageLineBaseline(row, lh),
+                 fitText(lines[static_cast<std::size_t>(firstLine + row)], room));
+    if (count < n)
+        DrawScrollMarks(top, lh, count);
     return top;
+}
+
+void CTextInput::DrawScrollMarks(float top, float lh, int count) const
+{
+    // Triangles in the column right of the lines: one pointing up in the
+    // first line's upper half while lines lie above, one pointing down in
+    // the last line's lower half while lines lie below.
+    const float mid = x + boxWidth - 0.5f * ScrollMarkWidth();
+    const float half = 0.3f * ScrollMarkWidth();
+    const float first = top + messageLineBaseline(-1, lh) + 2.0f;  // first line's top
+    const float last = top + messageLineBaseline(count - 1, lh);    // last line's baseline
+    glBegin(GL_TRIANGLES);
+    if (firstLine > 0) {
+        glVertex3f(mid - half, first + 0.45f * lh, kZ);
+        glVertex3f(mid + half, first + 0.45f * lh, kZ);
+        glVertex3f(mid, first + 0.05f * lh, kZ);
+    }
+    if (firstLine + count < static_cast<int>(lines.size())) {
+        glVertex3f(mid - half, last - 0.45f * lh, kZ);
+        glVertex3f(mid + half, last - 0.45f * lh, kZ);
+        glVertex3f(mid, last - 0.05f * lh, kZ);
+    }
+    glEnd();
 }
 
 float CTextInput::RenderFormBody(float lh, float d)
 {
     const int n = static_cast<int>(entryLabels.size());
-    const float r = lh + 2.0f;
+    const float r = formRowHeight(lh);
     // The selected entry is shown even when the window has room for none.
-    const int count =
-        std::min(n, std::max(rowsThatFit(screenHeight, padY + 3.0f * r, r), 1));
+    const int count = std::min(n, std::max(formEntriesThatFit(screenHeight, lh, padY), 1));
     firstEntry = firstShownRow(selectedEntry, firstEntry, count, n);
-    const float height = padY + static_cast<float>(count + 3) * r;
+    const float height = formBoxHeight(count, lh, padY);
     const float top = DrawnTop(height);
     buttonRowY = top + height;
     colour(backgroundColour);
@@ -175,7 +201,7 @@ float CTextInput::RenderFormBody(float lh, float d)
 
 float CTextInput::RenderFieldBody(float lh, float d)
 {
-    const float height = 5.0f * lh + 2.0f * padY;
+    const float height = fieldBoxHeight(lh, padY);
     const float top = DrawnTop(height);
     buttonRowY = top + height;
     colour(backgroundColour);

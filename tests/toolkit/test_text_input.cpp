@@ -10,6 +10,7 @@
 #include "app/state.h"
 #include "glut_menu_fixture.h"
 #include "toolkit/glut_menu_textbox.h"
+#include "toolkit/shown_rows.h"
 #include "toolkit/text.h"
 #include "toolkit/text_input.h"
 #include "toolkit_gl.h"
@@ -427,14 +428,6 @@ TEST(TextInputRows, WhatABoxShowsWhenTheWindowIsTooShort)
     EXPECT_EQ(rowsThatFit(540.0f, 3 * 46.0f, 46.0f), 8);
     EXPECT_EQ(rowsThatFit(100.0f, 138.0f, 46.0f), 0);  // not even the title and buttons
     EXPECT_EQ(rowsThatFit(540.0f, 0.0f, 0.0f), 0);
-
-    using Lines = std::vector<std::string>;
-    const Lines five = {"a", "b", "c", "d", "e"};
-    EXPECT_EQ(linesThatFit(five, 5), five);
-    EXPECT_EQ(linesThatFit(five, 9), five);
-    EXPECT_EQ(linesThatFit(five, 3), (Lines{"a", "b", "..."}));
-    EXPECT_EQ(linesThatFit(five, 1), (Lines{"..."}));
-    EXPECT_EQ(linesThatFit(five, 0), Lines{});
 
     struct Case {
         int selected, previousFirst, count, total, first;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "app/state.h"
 #include "toolkit/glut_menu.h"
+#include "toolkit/box_heights.h"
 #include "toolkit/glut_menu_textbox.h"
 #include "toolkit/text.h"
 #include "toolkit/text_input.h"
@@ -452,7 +454,7 @@ TEST_F(TextInputRender, BoxesTallerThanTheWindowKeepTitleSelectionAndButtonsIn)
     GlutMenu::textbox::click((x0 + x1) / 2, (y0 + y1) / 2);
     EXPECT_EQ(pressed, std::vector<std::string>{"Cancel"});
 
-    // A message box drops the lines it has no room for and says so.
+    // A message box shows the lines it has room for.
     CTextInput message;
     message.type = 2;
     message.title = "System Information";
@@ -476,7 +478,7 @@ TEST_F(TextInputRender, BoxesTallerThanTheWindowKeepTitleSelectionAndButtonsIn)
 }
 
 // Down to a window 100 pixels high the font gets small enough for a box's
-// title, its selected entry (or a "..." line) and both buttons, whole and
+// title, its selected entry (or a message line) and both buttons, whole and
 // clickable; windows with room for a box keep the font of their width.
 TEST_F(TextInputRender, ShortWindowsKeepTitleSelectionAndButtonsWhole)
 {
@@ -491,14 +493,14 @@ TEST_F(TextInputRender, ShortWindowsKeepTitleSelectionAndButtonsWhole)
         SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
         setWidgetSpace(size.width, size.height);
         applyFontSize();
-        EXPECT_LE(smallestBoxHeight(), static_cast<float>(size.height));
+        EXPECT_LE(smallestBoxHeight(boxRowHeight()), static_cast<float>(size.height));
         const float widthEm = static_cast<float>(fontFaceSize());
         if (size.fontOfTheWidth) {
             EXPECT_EQ(font->FaceSize(), fontFaceSize());
         } else {
             EXPECT_LT(static_cast<float>(font->FaceSize()), widthEm);
             font->FaceSize(font->FaceSize() + 1, 72);
-            EXPECT_GT(smallestBoxHeight(), static_cast<float>(size.height))
+            EXPECT_GT(smallestBoxHeight(boxRowHeight()), static_cast<float>(size.height))
                 << "no smaller than needed";
             applyFontSize();
         }
@@ -557,7 +559,7 @@ TEST_F(TextInputRender, ShortWindowsKeepTitleSelectionAndButtonsWhole)
             EXPECT_LE(box->buttonRowY, static_cast<float>(height));
 
             // Between the title bar and the buttons: the selected entry's
-            // frame, or the message's first line and "...".
+            // frame, or a message line.
             const toolkittest::LitBox body = toolkittest::litPixels(titleBottom + 1, y0 - 1);
             ASSERT_FALSE(body.empty()) << "a row between title and buttons";
             if (box == &form) {
@@ -590,6 +592,98 @@ TEST_F(TextInputRender, ShortWindowsKeepTitleSelectionAndButtonsWhole)
     }
     setWidgetSpace(windowWidth, windowHeight);
     applyFontSize();
+}
+
+// A message box too tall for a short window shows whole lines from
+// firstLine on, marks the hidden ones above and below, and scrolls by the
+// arrow keys, the wheel over it and clicks on its marks.
+TEST_F(TextInputRender, MessageLinesThatDoNotFitScroll)
+{
+    for (const int height : {150, 250}) {
+        SCOPED_TRACE(height);
+        currentTextInput = nullptr;
+        openTextInputs = 0;
+        setWidgetSpace(windowWidth, height);
+        applyFontSize();
+        CTextInput box;
+        box.type = 2;
+        box.title = "System Information";
+        box.x = 100.0f;
+        box.y = 100.0f;
+        for (int i = 0; i < 11; ++i)
+            box.lines.push_back("Line " + std::to_string(i) +
+                                std::string(static_cast<std::size_t>(i), 'W'));
+        box.Measure();
+        setOkCancelButtons(box);
+        ASSERT_TRUE(box.Push());
+        const int count = box.ShownLineCount();
+        ASSERT_TRUE(box.LinesScroll());
+        EXPECT_GE(count, height > 200 ? 2 : 1);
+        const float a = charAdvance('H');
+        EXPECT_FLOAT_EQ(box.boxWidth, box.labelWidth + 4.0f + a) << "a column for the marks";
+        EXPECT_GE(box.labelWidth, textAdvance(box.lines.back())) << "no line is cut for it";
+
+        // Whether each mark is drawn, and which lines are shown.
+        const auto marks = [&](const Image& img) {
+            const float top = box.buttonRowY - messageBoxHeight(count, lh());
+            const int mid = static_cast<int>(box.x + box.boxWidth - 0.5f * a);
+            const int firstTop = static_cast<int>(top + messageLineBaseline(-1, lh()) + 2.0f);
+            const int lastBaseline = static_cast<int>(top + messageLineBaseline(count - 1, lh()));
+            bool up = false, down = false;
+            for (int y = firstTop; y < firstTop + static_cast<int>(0.45f * lh()); ++y)
+                up = up || white(at(img, mid, y));
+            for (int y = lastBaseline - static_cast<int>(0.45f * lh()); y < lastBaseline; ++y)
+                down = down || white(at(img, mid, y));
+            return std::make_pair(up, down);
+        };
+        const auto press = [](int key) { GlutMenu::textbox::key(key, 0, ""); };
+
+        Image img = draw(box, height);
+        EXPECT_FLOAT_EQ(box.buttonRowY, static_cast<float>(height)) << "moved up to the bottom";
+        EXPECT_EQ(marks(img), std::make_pair(false, true));
+
+        press(GLFW_KEY_DOWN);
+        EXPECT_EQ(box.firstLine, 1);
+        const Image second = draw(box, height);
+        EXPECT_EQ(marks(second), std::make_pair(true, true));
+        EXPECT_FALSE(differingColumns(img, second, 0, height - 1).empty()) << "other lines shown";
+
+        for (int i = 0; i < 20; ++i)
+            press(GLFW_KEY_DOWN);
+        EXPECT_EQ(box.firstLine, 11 - count) << "stops at the last line";
+        EXPECT_EQ(marks(draw(box, height)), std::make_pair(true, false));
+        press(GLFW_KEY_UP);
+        EXPECT_EQ(box.firstLine, 10 - count);
+
+        // The wheel over the box; elsewhere it is not the box's.
+        const int inX = static_cast<int>(box.x) + 5, inY = static_cast<int>(box.buttonRowY) - 5;
+        EXPECT_TRUE(GlutMenu::textbox::wheel(1.0, inX, inY));
+        EXPECT_EQ(box.firstLine, 9 - count);
+        EXPECT_TRUE(GlutMenu::textbox::wheel(-2.0, inX, inY));
+        EXPECT_EQ(box.firstLine, 11 - count);
+        EXPECT_FALSE(GlutMenu::textbox::wheel(1.0, static_cast<int>(box.x) - 5, inY));
+        EXPECT_EQ(box.firstLine, 11 - count);
+
+        // A click on the marks' column turns a page: up in its upper half.
+        const float top = box.buttonRowY - messageBoxHeight(count, lh());
+        const int markX = static_cast<int>(box.x + box.boxWidth - 0.5f * a);
+        GlutMenu::textbox::click(markX, static_cast<int>(top + messageLineBaseline(-1, lh())) + 2);
+        EXPECT_EQ(box.firstLine, 11 - 2 * count < 0 ? 0 : 11 - 2 * count);
+        EXPECT_EQ(currentTextInput, &box) << "not a button";
+        const float lastBaseline = top + messageLineBaseline(count - 1, lh());
+        GlutMenu::textbox::click(markX, static_cast<int>(lastBaseline) - 1);
+        EXPECT_EQ(box.firstLine, 11 - count);
+
+        // A window tall enough for every line: no marks, no column.
+        setWidgetSpace(windowWidth, windowHeight);
+        applyFontSize();
+        box.ReshapeCallback(1.0f, 1.0f);
+        EXPECT_FALSE(box.LinesScroll());
+        EXPECT_FLOAT_EQ(box.boxWidth, std::max(box.labelWidth + 4.0f, 2.4f * box.buttonWidth));
+        press(GLFW_KEY_DOWN);
+        draw(box);
+        EXPECT_EQ(box.firstLine, 0);
+    }
 }
 
 TEST_F(TextInputRender, UpperBoxIsDrawnOverTheLowerOne)
