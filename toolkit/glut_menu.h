@@ -174,6 +174,10 @@ private:
     bool IsEnabled(int item) const;
     bool HasParentList() const;
     float BoxLeft() const;         // left edge of the drawn box
+    int LeftInset() const;         // from the box's left edge to the labels
+    // A sub-menu of a list keeps its labels this far from its box's left
+    // edge, which meets the parent's tick column.
+    float LabelMargin() const;
     // Where the sub-menu of item m starts, beside the item, before fitting.
     void SubMenuPosition(int m, int& cx, int& cy) const;
     void PlaceSubMenu(int m, CGlutMenu& sub);

@@ -223,7 +223,7 @@ std::optional<bool> CGlutMenu::OfferMouseToSubMenu(int button, int action, int m
 
 int CGlutMenu::ItemAt(float gx, float gy) const
 {
-    if (!(x <= gx && gx < x + static_cast<float>(width) && y <= gy &&
+    if (!(BoxLeft() <= gx && gx < x + static_cast<float>(width) && y <= gy &&
           gy <= y + static_cast<float>(height)))
         return -1;
     // Only the items drawn: a scrolled list hides the others.
@@ -240,7 +240,7 @@ int CGlutMenu::ItemAt(float gx, float gy) const
         } else {
             const int top = hy - static_cast<int>(lineHeight);
             GetItemExtent(j, x2, y2, top);
-            hit = between(gx, hx - static_cast<int>(padX), x2) && between(gy, top, y2);
+            hit = between(gx, hx - LeftInset(), x2) && between(gy, top, y2);
         }
         if (hit)
             return j;
@@ -282,7 +282,7 @@ bool CGlutMenu::WheelCallback(double offset, int mx, int my)
         return false;
     float gx = 0.0f, gy = 0.0f;
     windowToWidget(Root()->window, mx, my, gx, gy);
-    if (!(x <= gx && gx < x + static_cast<float>(width) && y <= gy &&
+    if (!(BoxLeft() <= gx && gx < x + static_cast<float>(width) && y <= gy &&
           gy <= y + static_cast<float>(height)))
         return false;
     // Whole items per notch; a finer wheel still moves one.

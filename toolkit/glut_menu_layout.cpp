@@ -13,6 +13,14 @@ namespace GlutMenu {
 
 namespace {
 
+// The blank before the labels of a list's sub-menu (and between a sub-menu
+// opened on its parent's left side and the parent): one "H", as wide as
+// the tick column, so that no tick stands against another menu's label.
+float subMenuMargin()
+{
+    return std::floor(charAdvance('H'));
+}
+
 // Sub-menus replaced while an event is being handled, and how deep the
 // handlers are nested right now.
 struct Graveyard {
@@ -219,8 +227,9 @@ void CGlutMenu::SubMenuPosition(int m, int& cx, int& cy) const
         cx = ix;
         cy = static_cast<int>(static_cast<float>(iy) + y + padY);
     } else {
-        // Right of the list, level with the item as drawn.
-        cx = ix + width + static_cast<int>(padX);
+        // Right of the list, level with the item as drawn; its labels keep
+        // a margin from this list's tick column.
+        cx = ix + width + static_cast<int>(padX) + static_cast<int>(subMenuMargin());
         cy = static_cast<int>(RowTop(m));
     }
 }
@@ -236,16 +245,26 @@ void CGlutMenu::PlaceSubMenu(int m, CGlutMenu& sub)
 
 float CGlutMenu::BoxLeft() const
 {
-    return HasParentList() ? x - padX : x;
+    return HasParentList() ? x - padX - LabelMargin() : x;
+}
+
+int CGlutMenu::LeftInset() const
+{
+    return static_cast<int>(x - BoxLeft());
+}
+
+float CGlutMenu::LabelMargin() const
+{
+    return HasParentList() ? subMenuMargin() : 0.0f;
 }
 
 float CGlutMenu::FitListText(float widestShown) const
 {
     // Besides the text, a row holds the tick column (one "H") and the padding.
-    const float frame = charAdvance('H') + 2.0f * padX;
+    const float frame = charAdvance('H') + 2.0f * padX + LabelMargin();
     float room = screenWidth - BoxLeft();
-    if (HasParentList())
-        room = std::max(room, parent->BoxLeft());  // it may open left of its parent
+    if (HasParentList())  // it may open left of its parent, a margin away
+        room = std::max(room, parent->BoxLeft() - subMenuMargin());
     if (widestShown + frame <= room)
         return widestShown;
 
@@ -268,8 +287,9 @@ void CGlutMenu::MoveIntoWindow()
         return;
     const float inset = x - BoxLeft();
     if (HasParentList()) {
-        // Open on the parent's left side, as wide as before.
-        const float leftX = parent->BoxLeft() - static_cast<float>(width);
+        // Open on the parent's left side, as wide as before, with a margin
+        // between its tick column and the parent's labels.
+        const float leftX = parent->BoxLeft() - subMenuMargin() - static_cast<float>(width);
         if (leftX - inset >= 0.0f) {
             x = leftX;
             return;

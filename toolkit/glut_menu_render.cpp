@@ -160,7 +160,7 @@ void CGlutMenu::DrawItem(int i)
         } else {
             const int top = hy - static_cast<int>(lineHeight);
             GetItemExtent(i, x2, y2, top);
-            const int left = HasParentList() ? hx - static_cast<int>(padX) : hx;
+            const int left = hx - LeftInset();
             fillQuad(static_cast<float>(left), static_cast<float>(top), static_cast<float>(x2),
                      static_cast<float>(y2));
         }

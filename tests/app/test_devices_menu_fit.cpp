@@ -5,6 +5,7 @@
 // clicked); clicks land where the items are drawn.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "menu_test_fixture.h"
@@ -189,10 +190,12 @@ TEST_F(DevicesMenuFit, ListsStayInsideTheWindowAndClicksFollowThem)
         int barX = 0, barY = 0;
         menuBar.GetItemPosition(menuBar.FindItem("Devices"), barX, barY);
         if (c.scaleFont) {
-            // Cut to the room under its bar item, and the threads open left of it.
+            // Cut to the room under its bar item, and the threads open left
+            // of it, one "H" clear of its labels.
             EXPECT_EQ(list.x, static_cast<float>(barX));
             EXPECT_EQ(list.x + static_cast<float>(list.width), w);
-            EXPECT_EQ(threads()->x + static_cast<float>(threads()->width), list.x);
+            EXPECT_EQ(threads()->x + static_cast<float>(threads()->width),
+                      list.x - std::floor(charAdvance('H')));
         }
 
         // Open Devices from the bar, then the threads from the end of their

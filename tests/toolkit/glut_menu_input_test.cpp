@@ -201,7 +201,10 @@ TEST(GlutMenuMouse, ClicksAtItemCentresOpenAndChoose)
     t.click(itemCentre(t.bar, 0));
     t.click(itemCentre(*t.file(), 1));
     ASSERT_TRUE(t.beta()->visible);
-    EXPECT_TRUE(t.click(itemCentre(*t.beta(), 0)));
+    // The margin before Beta's labels is Beta's row too.
+    const int marginX = static_cast<int>(t.file()->x) + t.file()->width + 2;
+    ASSERT_LT(marginX, static_cast<int>(t.beta()->x));
+    EXPECT_TRUE(t.click({marginX, itemCentre(*t.beta(), 0).second}));
     ASSERT_EQ(t.calls.size(), 2u);
     EXPECT_EQ(t.calls[1].menu, t.beta());
     EXPECT_EQ(t.calls[1].item, 0);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/state.h"
@@ -110,9 +111,10 @@ TEST(GlutMenuLayout, ListItemsStackDownwardsAndSubMenusOpenBesideTheirItem)
         EXPECT_EQ(y2, static_cast<int>(static_cast<float>(top) + lineHeight));
     }
 
-    // A list's sub-menu starts at its right edge, level with the item.
+    // A list's sub-menu starts at its right edge, level with the item, and
+    // its labels one "H" further: clear of the list's tick column.
     const CGlutMenu& beta = *t.beta();
-    EXPECT_EQ(beta.x, file.x + static_cast<float>(file.width));
+    EXPECT_EQ(beta.x, file.x + static_cast<float>(file.width) + std::floor(adv("H")));
     EXPECT_EQ(beta.y, static_cast<float>(static_cast<int>(lineHeight * 1.0f + file.y)));
     EXPECT_EQ(beta.parent, &file);
     EXPECT_FALSE(beta.horizontal);
@@ -134,10 +136,12 @@ TEST(GlutMenuLayout, ListsMoveLeftToFitAndSubMenusOpenOnTheOtherSide)
     EXPECT_EQ(list.x + static_cast<float>(list.width), 1024.0f);
     EXPECT_FLOAT_EQ(list.itemWidth, adv(wide) + h);
 
-    // No room on the right: a small sub-menu opens on the list's left.
+    // No room on the right: a small sub-menu opens on the list's left, its
+    // tick column one "H" clear of the list's labels.
+    const float margin = std::floor(h);
     list.AddSubMenu(1, {"S1", "S2"}, t.record, "");
     CGlutMenu& small = *list.GetSubMenu(1);
-    EXPECT_EQ(small.x + static_cast<float>(small.width), list.x);
+    EXPECT_EQ(small.x + static_cast<float>(small.width), list.x - margin);
     EXPECT_EQ(small.y, static_cast<float>(static_cast<int>(list.y + lineHeight)));
 
     // Room on neither side: it moves left as far as it must, over the list.
@@ -151,7 +155,7 @@ TEST(GlutMenuLayout, ListsMoveLeftToFitAndSubMenusOpenOnTheOtherSide)
     // back to its right.
     list.SetItemText(0, "Short");
     EXPECT_EQ(list.x, static_cast<float>(barX));
-    EXPECT_EQ(small.x, list.x + static_cast<float>(list.width));
+    EXPECT_EQ(small.x, list.x + static_cast<float>(list.width) + margin);
 }
 
 TEST(GlutMenuLayout, LayoutReplacesSubMenusAndLogsThem)
