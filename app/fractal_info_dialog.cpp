@@ -62,6 +62,9 @@ struct OpenedOn {
     std::uint64_t listLoads = 0;
     std::string name;
     std::vector<std::string> labels, shown;
+    // Per row, the length in characters of the text before the cut to the
+    // field; 0 for a row shown whole.
+    std::vector<int> cutFrom;
 };
 OpenedOn openedOn;
 
@@ -76,10 +79,31 @@ void report(const std::string& text)
     postMessage(text);
 }
 
+// What follows a number in a row's text, when it is more than blanks: the
+// conversions stop before it, so the user is told it was ignored.
+std::string ignoredAfter(const char* end)
+{
+    const char* rest = end;
+    while (*rest == ' ' || *rest == '\t')
+        ++rest;
+    return *rest ? std::string(end) : std::string();
+}
+
+// The number a conversion read from `begin` to `end`, without the blanks
+// before it.
+std::string numberRead(const char* begin, const char* end)
+{
+    while (begin < end && (*begin == ' ' || *begin == '\t'))
+        ++begin;
+    return std::string(begin, end);
+}
+
 // Reads a row into `record`; on bad text returns why, leaving it unchanged.
 // Reading stops at the first character that does not fit the number, so the
-// shown "768.000000" reads back as 768.
-std::string readRow(const Row& row, const std::string& text, FractalRecord& record)
+// shown "768.000000" reads back as 768; any other text left over is put in
+// `ignored` (with the number read in `read`) for the caller to announce.
+std::string readRow(const Row& row, const std::string& text, FractalRecord& record,
+                    std::string& read, std::string& ignored)
 {
     const char* begin = text.c_str();
     char* end = nullptr;
@@ -95,6 +119,14 @@ std::string readRow(const Row& row, const std::string& text, FractalRecord& reco
         if (errno == ERANGE || n < INT_MIN || n > INT_MAX)
             return "is out of range";
         record.maxIters = static_cast<int>(n);
+        // The zero decimals the row is shown with are no loss.
+        const char* rest = end;
+        if (*rest == '.')
+            while (*++rest == '0') {
+            }
+        if (!ignoredAfter(rest).empty())
+            ignored = end;
+        read = numberRead(begin, end);
         return {};
     }
     case Kind::real: {
@@ -109,19 +141,53 @@ std::string readRow(const Row& row, const std::string& text, FractalRecord& reco
         if (!std::isfinite(v))
             return "is not a finite number";
         record.*row.real = v;
+        ignored = ignoredAfter(end);
+        read = numberRead(begin, end);
         return {};
     }
     }
     return {};
 }
 
+// What the user should know about an edited row that was stored: that a
+// row shown cut was saved shortened, or that text after its number was
+// ignored. Empty when nothing was lost.
+std::string editNotice(std::size_t i, const std::string& label, const std::string& text,
+                       const std::string& read, const std::string& ignored)
+{
+    const std::string row = "Fractal information: \"" + label + "\" ";
+    if (i < openedOn.cutFrom.size() && openedOn.cutFrom[i] > 0 &&
+        utf8::length(text) < openedOn.cutFrom[i])
+        return row + "was shortened from " + std::to_string(openedOn.cutFrom[i]) + " to " +
+               std::to_string(utf8::length(text)) + " characters";
+    if (!ignored.empty())
+        return row + "was read as " + read + "; the text after it, \"" + ignored +
+               "\", was ignored";
+    return {};
+}
+
 }  // namespace
+
+std::string infoFieldText(long double value)
+{
+    std::string text = formatLongDouble(value);
+    if (utf8::length(text) <= kFieldLength)
+        return text;
+    // 21 significant digits tell any two long doubles apart.
+    char shortest[64] = {};
+    for (int decimals = 0; decimals <= 20; ++decimals) {
+        std::snprintf(shortest, sizeof shortest, "%.*Le", decimals, value);
+        if (std::strtold(shortest, nullptr) == value)
+            break;
+    }
+    return shortest;
+}
 
 void addInfoField(const std::string& label, long double value, std::vector<std::string>& labels,
                   std::vector<std::string>& values)
 {
     labels.push_back(label);
-    values.push_back(formatLongDouble(value));
+    values.push_back(infoFieldText(value));
 }
 
 bool showFractalInformation()
@@ -164,8 +230,15 @@ bool showFractalInformation()
     box.entryLabels = labels;
     box.entryValues = values;
     box.maxLength = kFieldLength;
-    for (std::string& v : box.entryValues)
+    for (std::size_t i = 0; i < box.entryValues.size(); ++i) {
+        std::string& v = box.entryValues[i];
+        const int length = utf8::length(v);
+        opened.cutFrom.push_back(length > kFieldLength ? length : 0);
+        if (length <= kFieldLength)
+            continue;
         v = utf8::prefix(v, kFieldLength);
+        box.cutEntries.insert(static_cast<int>(i));
+    }
     opened.labels = box.entryLabels;
     opened.shown = box.entryValues;
     openedOn = opened;
@@ -186,8 +259,12 @@ bool fractalInfoCallback(std::string button, std::vector<std::string> labels,
         openedOn = {};
         return true;
     }
-    if (labels.size() != values.size())
+    if (labels.size() != values.size()) {
+        report("Fractal information: the box returned " + std::to_string(labels.size()) +
+               " rows but " + std::to_string(values.size()) + " values; nothing was changed");
+        openedOn = {};
         return true;
+    }
 
     {
         std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
@@ -208,17 +285,23 @@ bool fractalInfoCallback(std::string button, std::vector<std::string> labels,
         // the stored record as it was. A row left as shown keeps the exact
         // value: its text is rounded to six decimals and cut to 40 characters.
         FractalRecord edited = fractalList[static_cast<std::size_t>(openedOn.index)];
+        std::vector<std::string> notices;
         for (std::size_t i = 0; i < labels.size(); ++i) {
             const Row* row = findRow(labels[i]);
             if (!row || rowUnchanged(i, labels[i], values[i]))
                 continue;
-            const std::string why = readRow(*row, values[i], edited);
+            std::string read, ignored;
+            const std::string why = readRow(*row, values[i], edited, read, ignored);
             if (!why.empty()) {
                 report("Fractal information: \"" + labels[i] + "\" " + why + ": \"" + values[i] +
                        "\"");
                 return false;
             }
+            notices.push_back(editNotice(i, labels[i], values[i], read, ignored));
         }
+        for (const std::string& notice : notices)
+            if (!notice.empty())
+                report(notice);
         fractalList[static_cast<std::size_t>(openedOn.index)] = edited;
         // The edited record is the one shown and queued, even when the set
         // was stepped behind the box.

@@ -12,8 +12,13 @@
 // record or the dialog box is already open.
 bool showFractalInformation();
 
-// Appends `label` to labels and `value` in fixed-point notation with six
-// decimals ("%Lf") to values.
+// The text a row shows for `value`: fixed-point notation with six decimals
+// ("%Lf"), or, when that is longer than the 40-character field, the shortest
+// exponent form that reads back as the same value (3e40 as "3e+40", where
+// its first 40 digits would read as a number ten times smaller).
+std::string infoFieldText(long double value);
+
+// Appends `label` to labels and infoFieldText(value) to values.
 void addInfoField(const std::string& label, long double value, std::vector<std::string>& labels,
                   std::vector<std::string>& values);
 
@@ -26,6 +31,10 @@ void addInfoField(const std::string& label, long double value, std::vector<std::
 // number of its field's kind, or whose number is out of range, is reported
 // and the dialog stays open with the record untouched. Otherwise the record
 // becomes current again and is applied and queued; two frames are
-// requested. True closes the box.
+// requested. Before that, console and status panel say which changed row
+// was stored shortened (a text cut to the field, to how many characters)
+// and which had text after its number that was ignored. Labels and values
+// that differ in number are reported and change nothing. True closes the
+// box.
 bool fractalInfoCallback(std::string button, std::vector<std::string> labels,
                          std::vector<std::string> values, void* userData);

@@ -363,6 +363,7 @@ void CTextInput::Reset(GLFWwindow* window_, int type_, const std::string& title_
     entryValues.clear();
     choices.clear();
     choiceIndex.clear();
+    cutEntries.clear();
     selectedEntry = 0;
     cursor = 0;
     maxLength = 0;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ public:
     // Fixed choices of an entry; an entry with a non-empty list is not typed into.
     std::map<int, std::vector<std::string>> choices;
     std::map<int, int> choiceIndex;  // chosen choice per entry; absent means 0
+    // Entries whose value the opener had to cut to fit: drawn ending in
+    // "..." (the edit text of a selected one too), so the user sees that
+    // the row holds only part of its text.
+    std::set<int> cutEntries;
     CTextInput* previous;            // the box below this one on the stack
     TextCallback onText;             // type 1
     FormCallback onForm;             // type 3
@@ -106,7 +111,7 @@ public:
     void Centre();
 
     // Readies the box for a new dialog of `type` on `window`: no text,
-    // entries, lines or choices; cursor, selection, capacity and views at
+    // entries, lines, choices or cut marks; cursor, selection, capacity and views at
     // the start; not centred; the caret shown from a fresh blink phase; no
     // callbacks or user data. Position, sizes, buttons and colours stay.
     void Reset(GLFWwindow* window, int type, const std::string& title);

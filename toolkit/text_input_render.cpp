@@ -169,10 +169,17 @@ float CTextInput::RenderFormBody(float lh, float d)
         const float baseline = top + static_cast<float>(row + 2) * r + 0.5f * d;
         drawText(x, baseline, entryLabels[static_cast<std::size_t>(i)]);
         drawText(colonX, baseline, ":");
+        // A cut entry's text ends in a mark, which the text leaves room for.
+        const bool cut = cutEntries.count(i) != 0;
+        const std::string mark = cut ? "..." : "";
+        const float textWidth = std::max(fieldWidth - textAdvance(mark), 0.0f);
         if (i != selectedEntry) {
             // A form whose values fall short of its labels shows the rest empty.
-            if (i < static_cast<int>(entryValues.size()))
-                drawText(fieldX, baseline, fitText(entryValues[static_cast<std::size_t>(i)], fieldWidth));
+            if (i >= static_cast<int>(entryValues.size()))
+                continue;
+            const std::string& value = entryValues[static_cast<std::size_t>(i)];
+            drawText(fieldX, baseline,
+                     cut ? fittingPrefix(value, textWidth) + mark : fitText(value, fieldWidth));
             continue;
         }
 
@@ -185,8 +192,8 @@ float CTextInput::RenderFormBody(float lh, float d)
         if (withChoices) {
             drawText(fieldX, baseline, fitText("<" + editText + ">", fieldWidth));
         } else {
-            fieldStart = fieldViewStart(editText, cursor, fieldStart, fieldWidth);
-            drawText(fieldX, baseline, shownField(editText, fieldStart, fieldWidth));
+            fieldStart = fieldViewStart(editText, cursor, fieldStart, textWidth);
+            drawText(fieldX, baseline, shownField(editText, fieldStart, textWidth) + mark);
         }
 
         if (CaretBlinks() && BlinkCaretVisible()) {

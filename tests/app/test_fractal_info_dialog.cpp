@@ -6,12 +6,14 @@
 #include <GLFW/glfw3.h>
 #include <unistd.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,8 @@ TEST_F(FractalInfoDialog, OkWithoutEditingKeepsTheExactRecordAndQueuesTwoFrames)
 
     ASSERT_TRUE(showFractalInformation());
     EXPECT_EQ(infoDialog.entryValues[0], std::string(40, 'n'));
+    EXPECT_EQ(infoDialog.cutEntries, std::set<int>{0}) << "the name is marked as cut";
+    EXPECT_EQ(infoDialog.entryValues[2], "3e+40");
     EXPECT_EQ(infoDialog.entryValues[3], "-0.743644") << "shown as before";
     testing::internal::CaptureStdout();
     press(GLFW_KEY_ENTER);
@@ -151,6 +155,7 @@ TEST_F(FractalInfoDialog, OkWithoutEditingKeepsTheExactRecordAndQueuesTwoFrames)
     EXPECT_EQ(viewXMin, before.xMin);
     const std::string tail = "Fractal parameters changed\n" + describeFractal(after);
     EXPECT_NE(out.find(tail), std::string::npos) << out;
+    EXPECT_EQ(out.find("was shortened"), std::string::npos) << "an unchanged row lost nothing";
 }
 
 // Only the rows whose text changed are read back; every other field keeps
@@ -343,9 +348,20 @@ TEST_F(FractalInfoDialog, UnknownLabelsAreSkippedAndMismatchedRowsIgnored)
     EXPECT_EQ(current().cx, 0.5L);
     EXPECT_EQ(outstanding(), 2);
 
+    // Rows and values that differ in number: said, nothing changed, and
+    // the box no longer counts as opened on the record.
+    press(GLFW_KEY_ESCAPE);
+    ASSERT_TRUE(showFractalInformation());
+    testing::internal::CaptureStdout();
     ASSERT_TRUE(fractalInfoCallback("OK", {"Cx", "Cy"}, {"0.75"}, nullptr));
+    ASSERT_TRUE(fractalInfoCallback("OK", {"Cx"}, {"0.75"}, nullptr));
+    const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(current().cx, 0.5L);
     EXPECT_EQ(outstanding(), 2);
+    EXPECT_NE(out.find("Fractal information: the box returned 2 rows but 1 values; nothing was "
+                       "changed\nFractal information: the box was not opened on a fractal"),
+              std::string::npos)
+        << out;
 }
 
 TEST_F(FractalInfoDialog, WithoutACurrentRecordNothingOpens)
@@ -364,23 +380,126 @@ TEST_F(FractalInfoDialog, WithoutACurrentRecordNothingOpens)
     EXPECT_EQ(outstanding(), 0);
 }
 
-TEST_F(FractalInfoDialog, HugeValuesAreFormattedWholeAndCutForTheField)
+// A value whose six-decimal form is longer than the field is shown in the
+// shortest exponent form that reads back as the same value; others as
+// before. Left as shown, the row keeps the exact value.
+TEST_F(FractalInfoDialog, LongNumbersAreShownInAnExponentFormThatReadsTheSame)
 {
-    const std::string text = formatLongDouble(1e4000L);
-    static char wide[6000];
-    std::snprintf(wide, sizeof wide, "%Lf", 1e4000L);
-    EXPECT_EQ(text, wide);
-    EXPECT_GT(text.size(), 4000u);
+    EXPECT_GT(formatLongDouble(1e4000L).size(), 4000u) << "the console keeps the whole form";
     EXPECT_EQ(formatLongDouble(-0.0000004L), "-0.000000");
-    EXPECT_EQ(formatLongDouble(768.0L), "768.000000");
 
-    current().maxSizeSquared = 1e4000L;
+    const long double next = std::nextafter(3e40L, 1e41L);
+    struct Case {
+        long double value;
+        std::string shown;  // empty: checked by reading it back
+    };
+    const Case cases[] = {
+        {768.0L, "768.000000"}, {-2.5e-9L, "-0.000000"}, {1e32L, formatLongDouble(1e32L)},
+        {3e40L, "3e+40"},       {1e34L, "1e+34"},         {-1.5e35L, "-1.5e+35"},
+        {1e4000L, "1e+4000"},   {next, ""},               {-LDBL_MAX, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(formatLongDouble(c.value).substr(0, 50));
+        const std::string shown = infoFieldText(c.value);
+        if (!c.shown.empty()) {
+            EXPECT_EQ(shown, c.shown);
+        }
+        EXPECT_LE(shown.size(), 40u);
+        if (shown.find('e') != std::string::npos) {
+            EXPECT_EQ(std::strtold(shown.c_str(), nullptr), c.value) << shown;
+        }
+    }
+
+    current().maxSizeSquared = next;
     ASSERT_TRUE(showFractalInformation());
-    EXPECT_EQ(infoDialog.entryValues[2], text.substr(0, 40));
+    EXPECT_EQ(infoDialog.entryValues[2], infoFieldText(next));
+    EXPECT_TRUE(infoDialog.cutEntries.empty());
     testing::internal::CaptureStdout();
     press(GLFW_KEY_ENTER);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(current().maxSizeSquared, 1e4000L) << "the cut text left as shown keeps the value";
+    EXPECT_EQ(current().maxSizeSquared, next);
+
+    // Edited as it reads: 3e+40 to 4e+40 is 4e40, not ten times off.
+    current().maxSizeSquared = 3e40L;
+    ASSERT_TRUE(showFractalInformation());
+    press(GLFW_KEY_DOWN);
+    press(GLFW_KEY_DOWN);
+    press(GLFW_KEY_HOME);
+    press(GLFW_KEY_DELETE);  // nothing before the cursor
+    press(GLFW_KEY_RIGHT);
+    press(GLFW_KEY_BACKSPACE);
+    typeText("4");
+    EXPECT_EQ(infoDialog.editText, "4e+40");
+    testing::internal::CaptureStdout();
+    press(GLFW_KEY_ENTER);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(current().maxSizeSquared, 4e40L);
+}
+
+// What OK stores but the user did not see go: a name shown cut and then
+// edited is saved shortened, and text after a number is ignored. Both are
+// said on the console and the status panel, before the change is applied.
+TEST_F(FractalInfoDialog, ShortenedNamesAndIgnoredTextAreAnnounced)
+{
+    const std::string longName = "A fractal set whose name is clearly longer than forty chars";
+    ASSERT_EQ(longName.size(), 59u);
+    struct Case {
+        int row;
+        std::function<void()> edit;
+        std::string notice;  // empty: none
+        std::function<bool(const FractalRecord&)> stored;
+    };
+    const Case cases[] = {
+        {0, [] { press(GLFW_KEY_BACKSPACE); typeText("Z"); },
+         "\"Name\" was shortened from 59 to 40 characters",
+         [&](const FractalRecord& r) { return r.name == longName.substr(0, 39) + "Z"; }},
+        {0, [] { clearRow(0); typeText("SHORT"); },
+         "\"Name\" was shortened from 59 to 5 characters",
+         [](const FractalRecord& r) { return r.name == "SHORT"; }},
+        {0, [] {}, "", [&](const FractalRecord& r) { return r.name == longName; }},
+        {3, [] { clearRow(3); typeText("1,5"); },
+         "\"Minimum X\" was read as 1; the text after it, \",5\", was ignored",
+         [](const FractalRecord& r) { return r.xMin == 1.0L; }},
+        {7, [] { clearRow(7); typeText("0.131826A0.5"); },
+         "\"Cx\" was read as 0.131826; the text after it, \"A0.5\", was ignored",
+         [](const FractalRecord& r) { return r.cx == 0.131826L; }},
+        {1, [] { clearRow(1); typeText(" 1000abc"); },
+         "\"Maximum iterations\" was read as 1000; the text after it, \"ABC\", was ignored",
+         [](const FractalRecord& r) { return r.maxIters == 1000; }},
+        {1, [] { clearRow(1); typeText("1000.5"); },
+         "\"Maximum iterations\" was read as 1000; the text after it, \".5\", was ignored",
+         [](const FractalRecord& r) { return r.maxIters == 1000; }},
+        {1, [] { clearRow(1); typeText("1000.000000"); }, "",
+         [](const FractalRecord& r) { return r.maxIters == 1000; }},
+        {8, [] { clearRow(8); typeText("0.5  "); }, "",
+         [](const FractalRecord& r) { return r.cy == 0.5L; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice);
+        current() = fractalList.front();
+        current().name = longName;
+        auto savedPanel = std::move(statusOverlay);
+        statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 60.0f);
+        ASSERT_TRUE(showFractalInformation());
+        EXPECT_EQ(infoDialog.cutEntries, std::set<int>{0});
+        c.edit();
+        testing::internal::CaptureStdout();
+        press(GLFW_KEY_ENTER);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::vector<std::string> shown = statusOverlay->Messages();
+        statusOverlay = std::move(savedPanel);
+
+        ASSERT_EQ(currentTextInput, nullptr);
+        EXPECT_TRUE(c.stored(current()));
+        if (c.notice.empty()) {
+            EXPECT_EQ(out.find("Fractal information:"), std::string::npos) << out;
+            EXPECT_TRUE(shown.empty());
+        } else {
+            const std::string line = "Fractal information: " + c.notice;
+            EXPECT_NE(out.find(line + "\nFractal parameters changed\n"), std::string::npos) << out;
+            EXPECT_EQ(shown, std::vector<std::string>{line});
+        }
+    }
 }
 
 // Shift+Left, Shift+Right, the wheel and "Cycle" step the set behind the

@@ -295,6 +295,39 @@ TEST_F(TextInputRender, ChoicesShowBracketsAndNoCaret)
     EXPECT_GT(withChoices, plain + static_cast<int>(font->Advance(">")) / 2);
 }
 
+// An entry whose value was cut to fit ends in "...", selected or not; the
+// other entries are drawn as before.
+TEST_F(TextInputRender, CutEntriesEndInAMark)
+{
+    CTextInput box;
+    makeForm(box);
+    holdCaret(box, false);
+    const float r = lh() + 2.0f;
+    const auto band = [&](int i) {
+        const int top = static_cast<int>(box.y + static_cast<float>(i + 1) * r) + 3;
+        return std::make_pair(top, static_cast<int>(box.y + static_cast<float>(i + 2) * r));
+    };
+    const Image plain = draw(box);
+    box.cutEntries = {0, 1};
+    const Image marked = draw(box);
+
+    // The mark follows the text, in the selected entry's frame and in a row.
+    const float fieldX = box.x + box.labelWidth;
+    const struct {
+        int entry;
+        const char* text;
+    } rows[] = {{0, "abc"}, {1, "de"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const std::vector<int> cols =
+            differingColumns(plain, marked, band(row.entry).first, band(row.entry).second);
+        ASSERT_FALSE(cols.empty());
+        EXPECT_GE(cols.front(), static_cast<int>(fieldX + textAdvance(row.text)) - 1);
+        EXPECT_GE(cols.back() - cols.front(), static_cast<int>(0.5f * textAdvance("...")));
+    }
+    EXPECT_TRUE(differingColumns(plain, marked, band(2).first, band(2).second).empty());
+}
+
 TEST_F(TextInputRender, LinesMakeAMessageBoxWhateverTheType)
 {
     CTextInput box;
