@@ -51,12 +51,13 @@ public:
     // Prepares a freshly constructed menu: creates the font (a font that
     // cannot be loaded ends the program with exit code 1), sets the widget
     // space to width x height, stores the labels (all available, unticked)
-    // and lays the menu out. A bar always sits at (0, 0). `title` only names
-    // the menu where it is built: a menu draws no title and keeps none.
+    // and lays the menu out. A bar always sits at (0, 0). `title` is not
+    // used: a menu draws no title and keeps none. It stays in the signature
+    // so that the code building the menus names each one where it is made.
     void Init(int width, int height, int x, int y, const std::string& title,
               const std::vector<std::string>& labels, bool horizontal, const std::string& fontFile);
     // Creates a list sub-menu for `item` (a negative item does nothing),
-    // replacing any sub-menu already there.
+    // replacing any sub-menu already there. `title` is not used, as in Init.
     void AddSubMenu(int item, const std::vector<std::string>& labels, const MenuCallback& callback,
                     const std::string& title);
     // Measures the labels, sizes the box and places every sub-menu, recursively.
