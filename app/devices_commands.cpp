@@ -5,7 +5,7 @@
 #include "app/device_list.h"
 #include "compute/opencl_build.h"
 #include "compute/opencl_devices.h"
-#include "app/menu_tree.h"
+#include "app/menu_ticks.h"
 #include "app/state.h"
 #include "app/system_information.h"
 

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "app/fractal_catalogue.h"
-#include "app/menu_tree.h"
+#include "app/menu_ticks.h"
 #include "app/state.h"
 #include "platform/utf8.h"
 

@@ -12,7 +12,7 @@
 #include "app/lifecycle_callbacks.h"
 #include "compute/opencl_build.h"
 #include "compute/opencl_devices.h"
-#include "app/menu_tree.h"
+#include "app/menu_ticks.h"
 #include "app/state.h"
 #include "app/stepper.h"
 

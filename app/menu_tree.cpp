@@ -5,15 +5,13 @@
 #include "app/device_list.h"
 #include "app/devices_commands.h"
 #include "app/menu_commands.h"
+#include "app/menu_ticks.h"
 #include "compute/opencl_devices.h"
 #include "app/state.h"
 
 using GlutMenu::CGlutMenu;
 
 namespace {
-
-// The Palette items of palette types 0, 1 and 2.
-const std::string* const paletteLabels[] = {&labelVGA, &labelRedHeatmap, &labelRandomColours};
 
 std::vector<std::string> devicesMenuLabels(const std::vector<OpenCLDeviceRecord>& devices)
 {
@@ -122,54 +120,4 @@ void buildMenus()
                                       mainMenuCallback));
 
     buildDevicesMenu();
-}
-
-void tickByLabel(CGlutMenu* menu, const std::string& label, bool on)
-{
-    if (const int item = menu->FindItem(label); item >= 0)
-        menu->SetTick(item, on);
-}
-
-void enableByLabel(CGlutMenu* menu, const std::string& label, bool on)
-{
-    if (const int item = menu->FindItem(label); item >= 0)
-        menu->SetEnabled(item, on);
-}
-
-void updatePaletteMenuTicks(CGlutMenu* menu)
-{
-    if (!menu)
-        return;
-    for (int type = 0; type < 3; ++type)
-        tickByLabel(menu, *paletteLabels[type], paletteType == type);
-    tickByLabel(menu, labelAutoSwitch, paletteAutoSwitch);
-}
-
-void updatePrecisionTicks(CGlutMenu* menu)
-{
-    if (!menu)
-        return;
-    enableByLabel(menu, labelExtendedPrecision, cpuMode);
-    if (cpuMode) {
-        tickByLabel(menu, labelExtendedPrecision, useExtended);
-        tickByLabel(menu, labelDoublePrecision, useDouble && !useExtended);
-    } else {
-        tickByLabel(menu, labelExtendedPrecision, false);
-    }
-}
-
-CGlutMenu* paletteMenu()
-{
-    return menuBar.GetSubMenu(menuBar.FindItem(labelPalette));
-}
-
-CGlutMenu* devicesMenu()
-{
-    return menuBar.GetSubMenu(menuBar.FindItem(labelDevices));
-}
-
-void setDevicesMenuTick(const std::string& label, bool on)
-{
-    if (CGlutMenu* menu = devicesMenu())
-        tickByLabel(menu, label, on);
 }

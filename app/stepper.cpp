@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "app/fractal_list.h"
-#include "app/menu_tree.h"
+#include "app/menu_ticks.h"
 #include "app/state.h"
 #include "compute/opencl_build.h"
 #include "compute/opencl_devices.h"
