@@ -7,6 +7,7 @@
 
 #include "toolkit/glut_menu.h"
 #include "toolkit/glut_menu_textbox.h"
+#include "toolkit/shown_rows.h"
 #include "toolkit/text.h"
 
 namespace GlutMenu {
@@ -278,18 +279,14 @@ bool CGlutMenu::WheelCallback(double offset, int mx, int my)
         if (sub && sub->WheelCallback(offset, mx, my))
             return true;
     }
-    if (!Scrolls() || std::isnan(offset) || offset == 0.0)
+    const int rows = wheelRows(offset, static_cast<int>(labels.size()));
+    if (!Scrolls() || rows == 0)
         return false;
     float gx = 0.0f, gy = 0.0f;
     windowToWidget(Root()->window, mx, my, gx, gy);
     if (!(BoxLeft() <= gx && gx < x + static_cast<float>(width) && y <= gy &&
           gy <= y + static_cast<float>(height)))
         return false;
-    // Whole items per notch; a finer wheel still moves one.
-    const double limit = static_cast<double>(labels.size());
-    int rows = static_cast<int>(std::clamp(offset, -limit, limit));
-    if (rows == 0)
-        rows = offset > 0.0 ? 1 : -1;
     ScrollBy(-rows);  // wheel up shows earlier items
     return true;
 }

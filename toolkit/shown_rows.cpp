@@ -1,6 +1,7 @@
 #include "toolkit/shown_rows.h"
 
 #include <algorithm>
+#include <cmath>
 
 int rowsThatFit(float room, float fixedHeight, float rowHeight)
 {
@@ -19,4 +20,16 @@ int firstShownRow(int selected, int previousFirst, int count, int total)
     else if (s >= first + count)
         first = s - count + 1;
     return std::clamp(first, 0, last);
+}
+
+int wheelRows(double offset, int total)
+{
+    if (std::isnan(offset) || offset == 0.0)
+        return 0;
+    const double limit = static_cast<double>(std::max(total, 1));
+    const int rows = static_cast<int>(std::clamp(offset, -limit, limit));
+    // A finer wheel still moves one.
+    if (rows == 0)
+        return offset > 0.0 ? 1 : -1;
+    return rows;
 }

@@ -10,3 +10,8 @@ int rowsThatFit(float room, float fixedHeight, float rowHeight);
 // `selected` is among them: `previousFirst` when it already is, else the
 // nearest first row that shows it.
 int firstShownRow(int selected, int previousFirst, int count, int total);
+
+// Whole rows a wheel offset moves a view of `total` rows by (positive for
+// a wheel turned up): the offset's whole part, at most `total` either way,
+// and at least one for any turn. 0 for no turn.
+int wheelRows(double offset, int total);

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "platform/utf8.h"
+#include "toolkit/shown_rows.h"
 #include "toolkit/text.h"
 
 namespace {
@@ -318,15 +319,11 @@ float CTextInput::DrawnMessageTop() const
 
 bool CTextInput::WheelCallback(double offset, float gx, float gy)
 {
-    if (!LinesScroll() || std::isnan(offset) || offset == 0.0)
+    const int rows = wheelRows(offset, static_cast<int>(lines.size()));
+    if (!LinesScroll() || rows == 0)
         return false;
     if (!(x <= gx && gx <= x + boxWidth && DrawnMessageTop() <= gy && gy <= buttonRowY))
         return false;
-    // Whole lines per notch; a finer wheel still moves one.
-    const double limit = static_cast<double>(lines.size());
-    int rows = static_cast<int>(std::clamp(offset, -limit, limit));
-    if (rows == 0)
-        rows = offset > 0.0 ? 1 : -1;
     ScrollLines(-rows);  // wheel up shows earlier lines
     return true;
 }

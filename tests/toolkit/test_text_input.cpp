@@ -4,6 +4,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -428,6 +429,14 @@ TEST(TextInputRows, WhatABoxShowsWhenTheWindowIsTooShort)
     EXPECT_EQ(rowsThatFit(540.0f, 3 * 46.0f, 46.0f), 8);
     EXPECT_EQ(rowsThatFit(100.0f, 138.0f, 46.0f), 0);  // not even the title and buttons
     EXPECT_EQ(rowsThatFit(540.0f, 0.0f, 0.0f), 0);
+
+    // The wheel: whole rows, at least one for any turn, never past the view.
+    const struct {
+        double offset;
+        int rows;
+    } wheel[] = {{0.0, 0}, {std::nan(""), 0}, {0.25, 1}, {-0.25, -1}, {3.0, 3}, {-100.0, -11}};
+    for (const auto& w : wheel)
+        EXPECT_EQ(wheelRows(w.offset, 11), w.rows) << w.offset;
 
     struct Case {
         int selected, previousFirst, count, total, first;

@@ -111,6 +111,18 @@ protected:
         box.restartBlink = true;
     }
 
+    // A message box as System Information opens one, at (100, 100).
+    static void makeMessage(CTextInput& box, const std::vector<std::string>& lines)
+    {
+        box.type = 2;
+        box.title = "System Information";
+        box.x = 100.0f;
+        box.y = 100.0f;
+        box.lines = lines;
+        box.Measure();
+        setOkCancelButtons(box);
+    }
+
     // Top row of the box's title bar (the first white pixel from the top in
     // its left column); -1 when there is none.
     static int titleBarTop(const Image& img, const CTextInput& box)
@@ -488,15 +500,11 @@ TEST_F(TextInputRender, BoxesTallerThanTheWindowKeepTitleSelectionAndButtonsIn)
     EXPECT_EQ(pressed, std::vector<std::string>{"Cancel"});
 
     // A message box shows the lines it has room for.
-    CTextInput message;
-    message.type = 2;
-    message.title = "System Information";
-    message.x = 100.0f;
-    message.y = 100.0f;
+    std::vector<std::string> forty;
     for (int i = 0; i < 40; ++i)
-        message.lines.push_back("line " + std::to_string(i));
-    message.Measure();
-    setOkCancelButtons(message);
+        forty.push_back("line " + std::to_string(i));
+    CTextInput message;
+    makeMessage(message, forty);
     const Image img = draw(message);
     ASSERT_GE(titleBarTop(img, message), 0) << "title bar";
     EXPECT_LE(message.buttonRowY, static_cast<float>(windowHeight));
@@ -638,16 +646,12 @@ TEST_F(TextInputRender, MessageLinesThatDoNotFitScroll)
         openTextInputs = 0;
         setWidgetSpace(windowWidth, height);
         applyFontSize();
-        CTextInput box;
-        box.type = 2;
-        box.title = "System Information";
-        box.x = 100.0f;
-        box.y = 100.0f;
+        std::vector<std::string> eleven;
         for (int i = 0; i < 11; ++i)
-            box.lines.push_back("Line " + std::to_string(i) +
-                                std::string(static_cast<std::size_t>(i), 'W'));
-        box.Measure();
-        setOkCancelButtons(box);
+            eleven.push_back("Line " + std::to_string(i) +
+                             std::string(static_cast<std::size_t>(i), 'W'));
+        CTextInput box;
+        makeMessage(box, eleven);
         ASSERT_TRUE(box.Push());
         const int count = box.ShownLineCount();
         ASSERT_TRUE(box.LinesScroll());
