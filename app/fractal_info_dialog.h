@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-// Opens the dialog on the current record (the menu's "Information" action).
+// Opens the dialog on the current record (the menu's "Information" action);
+// a row whose text is cut to the 40-character field is marked as cut.
 // Requests no frame. Returns false, with a message, when there is no current
 // record or the dialog box is already open.
 bool showFractalInformation();
