@@ -124,6 +124,8 @@ bool loadFractals(const std::filesystem::path& path, std::ostream& console)
     std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
     fractalList = std::move(set.records);
     ++fractalListLoads;
+    keepIdsAbove(fractalList);
+    endZoomForChosenRecord();
     currentFractal = 0;
     applyFractal(fractalList[0], console);
     queueFractal(fractalList[0]);

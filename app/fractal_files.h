@@ -14,8 +14,9 @@ class FileDialog;
 }
 
 // Reads the set file. When it is readable and holds a complete, sound set:
-// replaces fractalList, makes record 0 current, applies and queues it,
-// requests one frame and returns true. Otherwise prints "Could not read from
+// replaces fractalList, moves nextFractalId above its ids (the ids stay as
+// stored), ends a running zoom, makes record 0 current, applies and queues
+// it, requests one frame and returns true. Otherwise prints "Could not read from
 // disk", then why on a line of its own, shows both on the message panel, and
 // returns false with the list, the queue and the frame count unchanged.
 bool loadFractals(const std::filesystem::path& path);
@@ -41,6 +42,10 @@ bool saveFractals(const std::filesystem::path& path, int version, std::ostream& 
 // becomes currentFileName and the window title shows it. Returns whether a
 // set was loaded (false also when the dialog was cancelled).
 bool loadFractalsDialog();
+// As loadFractalsDialog, telling a cancelled dialog from a file that did
+// not load.
+enum class DialogLoad { loaded, cancelled, failed };
+DialogLoad loadFractalsFromDialog();
 
 // "Save to disk": asks for a file name, pre-filled with lastSavePath (a bare
 // name in fileDialogFolder), and saves the list (".frac2" in any letter case

@@ -76,6 +76,11 @@ std::filesystem::path withDefaultFracExtension(const std::filesystem::path& path
 
 bool loadFractalsDialog()
 {
+    return loadFractalsFromDialog() == DialogLoad::loaded;
+}
+
+DialogLoad loadFractalsFromDialog()
+{
     platform::FileDialogRequest request;
     request.title = "Load fractals";
     request.filters = fractalFilters();
@@ -83,16 +88,16 @@ bool loadFractalsDialog()
     const auto chosen = dialog().choose(request);
     if (!chosen) {
         showDialogFailure();
-        return false;
+        return DialogLoad::cancelled;
     }
     // A file that did not load leaves the list, and so the title, as it was.
     if (!loadFractals(*chosen))
-        return false;
+        return DialogLoad::failed;
     adoptSetFile(*chosen);
     // The next save offers the last name chosen, in the folder of this set.
     if (!fileDialogFolder.empty())
         lastSavePath = fileDialogFolder / lastSavePath.filename();
-    return true;
+    return DialogLoad::loaded;
 }
 
 bool saveFractalsDialog()

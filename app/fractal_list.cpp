@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <mutex>
 
 #include "app/fractal_catalogue.h"
@@ -82,13 +83,30 @@ void queueFractal(const FractalRecord& record)
     pendingFractals.push_back(liveFractal);
 }
 
+void endZoomForChosenRecord()
+{
+    zoomRunning = false;
+    if (stepDirection == 0)
+        animating = false;
+}
+
+void keepIdsAbove(const std::vector<FractalRecord>& records)
+{
+    constexpr int largest = std::numeric_limits<int>::max();
+    for (const FractalRecord& record : records)
+        if (record.id >= nextFractalId)
+            nextFractalId = record.id < largest ? record.id + 1 : largest;
+}
+
 void addBuiltInFractal(int type, int key)
 {
     requestOneMoreFrame();
+    endZoomForChosenRecord();
 
     FractalRecord record = builtInFractalRecord(type, key);
     record.id = nextFractalId;
-    nextFractalId += 1;
+    if (nextFractalId < std::numeric_limits<int>::max())
+        nextFractalId += 1;
 
     applyFractal(record);
 
@@ -113,8 +131,9 @@ bool hasCurrentFractal()
 
 bool stepFractal(int direction, bool apply)
 {
-    // The frame drawing registers the callback again after its next swap, so
-    // the wheel steps at most once per frame.
+    // The one place the wheel is unregistered: the frame drawing registers
+    // it again after its next swap, so the wheel steps at most once per
+    // frame, whatever else stepped.
     if (mainWindow)
         glfwSetScrollCallback(mainWindow, nullptr);
 
@@ -131,6 +150,8 @@ bool stepFractal(int direction, bool apply)
         currentFractal += direction;
     }
 
+    if (apply)
+        endZoomForChosenRecord();
     const FractalRecord& record = fractalList[static_cast<std::size_t>(currentFractal)];
     if (direction == 0 || apply)
         applyFractal(record);

@@ -9,6 +9,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "compute/fractal_record.h"
 
@@ -23,17 +24,29 @@ void applyFractal(const FractalRecord& record, std::ostream& console);
 // under pendingMutex.
 void queueFractal(const FractalRecord& record);
 
+// A record the user chose is drawn at its own bounds: an animated zoom that
+// still runs, or is about to start, ends without its remaining steps
+// (cycling goes on from the chosen record).
+void endZoomForChosenRecord();
+
+// Moves nextFractalId above every id of `records` (never past the largest
+// int), so that a catalogue record added later starts a family of its own.
+void keepIdsAbove(const std::vector<FractalRecord>& records);
+
 // Creates the catalogue record of `type` (an unknown type, or 1, gives the
 // Julia record with the preset of `key`), gives it the next id, applies it,
 // appends it to fractalList, makes it current and queues it. Adds one to
-// framesOutstanding.
+// framesOutstanding; ends a running zoom.
 void addBuiltInFractal(int type, int key);
 
 // Moves currentFractal by `direction` (-1 or +1; 0 stays) and queues the
 // record, applying it first when `apply` is set or the direction is 0.
-// Always adds one to framesOutstanding. Returns true when a record was
-// queued; false when the index could not move, the direction is not -1, 0
-// or +1, or the list has no current record.
+// `apply` marks the user's choice, which also ends a running zoom. Always
+// adds one to framesOutstanding, and unregisters the scroll callback until
+// the frame drawing registers it again after its next swap, so the wheel
+// steps at most once per frame. Returns true when a record was queued;
+// false when the index could not move, the direction is not -1, 0 or +1,
+// or the list has no current record.
 bool stepFractal(int direction, bool apply);
 
 // Whether stepFractal(direction, ...) would move the index: -1 with a record

@@ -3,21 +3,26 @@
 // every key released without Shift), step through the fractal list with
 // Shift chords and the wheel, and capture the mouse zoom rectangle once
 // "Zoom" has armed `zoomMode`. All run on the main thread inside event
-// polling; the only state shared with another thread is `framesOutstanding`,
-// always written under `framesOutstandingMutex`.
+// polling. What they share with the compute dispatcher goes through its
+// locks: `framesOutstanding` (framesOutstandingMutex), the record queue and
+// the live record (pendingMutex, through the steps of fractal_list.h), and
+// the rectangle of the picture on screen that a finished drag reads
+// (shownPlaneRect, its own lock).
 //
 // Positions: GLFW reports the cursor in screen coordinates, which differ
 // from framebuffer pixels on a scaled (HiDPI) display. Every position is
 // turned into framebuffer pixels first (the units of the widget space and of
 // the framebuffer size the zoom maps through), truncated toward zero; on an
 // unscaled display that is the cursor position itself. A button event is
-// placed at the last cursor event's position (events arrive in order), not
-// where the pointer is when the event is finally handled.
+// placed at the last cursor event's position and mapped through the sizes
+// of the last size events (events arrive in order), not where the pointer
+// is, nor how large the window is, when the event is finally handled.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
+
+#include "app/state.h"
 
 struct GLFWwindow;
 
@@ -28,6 +33,11 @@ void cursorPosCallback(GLFWwindow* window, double x, double y);
 // Unregisters itself after each step; the frame drawing registers it again
 // after every buffer swap, so the wheel moves at most one record per frame.
 void scrollCallback(GLFWwindow* window, double xOffset, double yOffset);
+// The window's size and framebuffer size as the size events give them, in
+// order with the cursor and button events. The window-size callback also
+// rescales the interface.
+void windowSizeCallback(GLFWwindow* window, int width, int height);
+void framebufferSizeCallback(GLFWwindow* window, int width, int height);
 
 // ---- The pieces the callbacks are made of -----------------------------------
 struct PixelPoint {
@@ -40,8 +50,18 @@ struct WindowSizes {
     int framebufferWidth = 0, framebufferHeight = 0;  // pixels
 };
 
-// The sizes of a window; all zero for a null window.
+// The sizes of a window as the display server has them now; all zero for a
+// null window.
 WindowSizes windowSizes(GLFWwindow* window);
+
+// The main window's sizes as the last size events left them (as the
+// server has them before the first event).
+WindowSizes eventWindowSizes();
+
+// Forgets the pointer position and the sizes the events left: the next
+// button event reads them from the main window again. For a new main
+// window.
+void forgetInputEvents();
 
 // A cursor position in framebuffer pixels, truncated toward zero. Without a
 // usable size (null or minimized window) the position is taken as it is.
@@ -52,11 +72,11 @@ PixelPoint cursorToPixels(double x, double y, const WindowSizes& sizes);
 // clamped so that summing them cannot overflow.
 int wheelSteps(double offset);
 
-// The rectangle between two points (framebuffer pixels) in image pixels, in
-// the order y minimum, y maximum, x minimum, x maximum; each bound is the
-// point's coordinate times image size / framebuffer size in single
-// precision. None for a framebuffer without area.
-std::optional<std::array<long double, 4>> selectionInImagePixels(
+// The rectangle between two points (framebuffer pixels) in image pixels,
+// sorted; each bound is the point's coordinate times image size /
+// framebuffer size in single precision. None for a framebuffer without
+// area.
+std::optional<PixelRect> selectionInImagePixels(
     PixelPoint a, PixelPoint b, std::uint64_t imageWidth, std::uint64_t imageHeight,
     int framebufferWidth, int framebufferHeight);
 
@@ -71,5 +91,8 @@ void handleMouseButton(int button, int action, PixelPoint at, int framebufferWid
 PixelPoint pointerPosition();
 
 // The cursor callback at a known position: moves the rectangle's second
-// corner while a drag is tracked in zoom mode, holding frames at 0.
+// corner while it is tracked in zoom mode, holding frames at 0 while the
+// button is down. Once a release without area has left the rectangle
+// following the cursor, frames asked for (a record stepped to) are
+// computed.
 void handleCursorMove(PixelPoint at);

@@ -57,7 +57,7 @@ int wheelSteps(double offset)
     return truncateToInt(std::clamp(offset, -limit, limit));
 }
 
-std::optional<std::array<long double, 4>> selectionInImagePixels(
+std::optional<PixelRect> selectionInImagePixels(
     PixelPoint a, PixelPoint b, std::uint64_t imageWidth, std::uint64_t imageHeight,
     int framebufferWidth, int framebufferHeight)
 {
@@ -65,9 +65,10 @@ std::optional<std::array<long double, 4>> selectionInImagePixels(
         return std::nullopt;
     const float sx = static_cast<float>(imageWidth) / static_cast<float>(framebufferWidth);
     const float sy = static_cast<float>(imageHeight) / static_cast<float>(framebufferHeight);
-    const float yMin = static_cast<float>(std::min(a.y, b.y)) * sy;
-    const float yMax = static_cast<float>(std::max(a.y, b.y)) * sy;
-    const float xMin = static_cast<float>(std::min(a.x, b.x)) * sx;
-    const float xMax = static_cast<float>(std::max(a.x, b.x)) * sx;
-    return std::array<long double, 4>{yMin, yMax, xMin, xMax};
+    PixelRect rect;
+    rect.yMin = static_cast<float>(std::min(a.y, b.y)) * sy;
+    rect.yMax = static_cast<float>(std::max(a.y, b.y)) * sy;
+    rect.xMin = static_cast<float>(std::min(a.x, b.x)) * sx;
+    rect.xMax = static_cast<float>(std::max(a.x, b.x)) * sx;
+    return rect;
 }

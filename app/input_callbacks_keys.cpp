@@ -56,7 +56,7 @@ void keyCallback(GLFWwindow*, int key, int, int action, int mods)
     }
 }
 
-void scrollCallback(GLFWwindow* window, double xOffset, double yOffset)
+void scrollCallback(GLFWwindow*, double xOffset, double yOffset)
 {
     // A horizontal wheel counts when the event has no vertical part.
     const double offset = yOffset == 0.0 ? xOffset : yOffset;
@@ -65,7 +65,8 @@ void scrollCallback(GLFWwindow* window, double xOffset, double yOffset)
     if (menuBar.WheelCallback(offset, at.x, at.y))
         return;
     scrollAccumulator += wheelSteps(offset);
-    // Wheel up (positive) goes back through the list.
+    // Wheel up (positive) goes back through the list; the step unregisters
+    // this callback until the next frame.
     if (scrollAccumulator > wheelStepsBeforeAMove)
         stepFractal(-1, true);
     else if (scrollAccumulator < -wheelStepsBeforeAMove)
@@ -73,6 +74,4 @@ void scrollCallback(GLFWwindow* window, double xOffset, double yOffset)
     else
         return;
     scrollAccumulator = 0;
-    if (window)
-        glfwSetScrollCallback(window, nullptr);
 }

@@ -2,10 +2,21 @@
 // mode a left-button drag marks the rectangle of an animated zoom.
 #include <GLFW/glfw3.h>
 
+#include <optional>
+
 #include "app/input_callbacks.h"
 #include "app/state.h"
+#include "display/reshape.h"
 
 namespace {
+
+// The pointer at the last cursor event and the window at the last size
+// events, in event order: a slow frame delays event handling, and by then
+// the pointer may be far from where a button went down, and the window
+// resized since the release.
+bool cursorSeen = false;
+double lastCursorX = 0.0, lastCursorY = 0.0;
+std::optional<WindowSizes> sizesSeen;
 
 void startDrag(PixelPoint at)
 {
@@ -38,8 +49,7 @@ void endDrag(PixelPoint at, int framebufferWidth, int framebufferHeight)
 
     selectionVisible = false;
     zoomMode = false;
-    for (int i = 0; i < 4; ++i)
-        selection[i] = (*taken)[static_cast<std::size_t>(i)];
+    selection = *taken;
     // What the box covers: the picture, which may be steps behind the view.
     selectionShownRect = shownPlaneRect();
     trackCursor = false;
@@ -71,37 +81,66 @@ void handleCursorMove(PixelPoint at)
     selectionVisible = true;
     selectionX1 = at.x;
     selectionY1 = at.y;
-    // No frame is computed while the rectangle is being drawn.
-    cancelFrameRequests();
+    // No frame is computed while the rectangle is being dragged.
+    if (dragging)
+        cancelFrameRequests();
+}
+
+WindowSizes eventWindowSizes()
+{
+    if (!sizesSeen)
+        sizesSeen = windowSizes(mainWindow);
+    return *sizesSeen;
+}
+
+void forgetInputEvents()
+{
+    cursorSeen = false;
+    sizesSeen.reset();
 }
 
 PixelPoint pointerPosition()
 {
-    // The pointer's live position may already be far from where a button
-    // went down when a slow frame delays event handling; the last cursor
-    // event, delivered in order with the buttons, is where it happened.
     double x = lastCursorX, y = lastCursorY;
     if (!cursorSeen && mainWindow)
         glfwGetCursorPos(mainWindow, &x, &y);
-    return cursorToPixels(x, y, windowSizes(mainWindow));
+    return cursorToPixels(x, y, eventWindowSizes());
 }
 
 void mouseButtonCallback(GLFWwindow* window, int button, int action, int)
 {
     const PixelPoint at = pointerPosition();
-    const WindowSizes event = windowSizes(window);
-    handleMouseButton(button, action, at, event.framebufferWidth, event.framebufferHeight);
+    const WindowSizes sizes = window == mainWindow ? eventWindowSizes() : windowSizes(window);
+    handleMouseButton(button, action, at, sizes.framebufferWidth, sizes.framebufferHeight);
 }
 
 void cursorPosCallback(GLFWwindow* window, double x, double y)
 {
+    if (window != mainWindow)
+        return;
+    cursorSeen = true;
+    lastCursorX = x;
+    lastCursorY = y;
+    handleCursorMove(cursorToPixels(x, y, eventWindowSizes()));
+}
+
+void windowSizeCallback(GLFWwindow* window, int width, int height)
+{
     if (window == mainWindow) {
-        cursorSeen = true;
-        lastCursorX = x;
-        lastCursorY = y;
+        WindowSizes sizes = eventWindowSizes();
+        sizes.windowWidth = width;
+        sizes.windowHeight = height;
+        sizesSeen = sizes;
     }
-    // Sizes cost a round trip to the display server; only a tracked drag
-    // needs them.
-    if (trackCursor && zoomMode)
-        handleCursorMove(cursorToPixels(x, y, windowSizes(window)));
+    reshapeCallback(window, width, height);
+}
+
+void framebufferSizeCallback(GLFWwindow* window, int width, int height)
+{
+    if (window != mainWindow)
+        return;
+    WindowSizes sizes = eventWindowSizes();
+    sizes.framebufferWidth = width;
+    sizes.framebufferHeight = height;
+    sizesSeen = sizes;
 }

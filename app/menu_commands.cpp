@@ -1,6 +1,7 @@
 #include "app/menu_commands.h"
 
 #include <functional>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -57,6 +58,13 @@ void toggleCycle(int item, CGlutMenu* menu)
     }
 }
 
+void tellBenchmarkNotRun()
+{
+    const std::string text = "Benchmark cancelled: the fractal set could not be loaded";
+    std::cout << text << std::endl;
+    postMessage(text);
+}
+
 void quit()
 {
     cancelFrameRequests();
@@ -109,8 +117,13 @@ const std::map<std::string, Command>& commands()
          {[](int, CGlutMenu*) {
              if (benchmarkMode)
                  return;
-             // A cancelled dialog still benchmarks the set as it is.
-             loadFractalsDialog();
+             // A cancelled dialog still benchmarks the set as it is; a file
+             // that did not load is not benchmarked at all, so no total can
+             // be read as its figure.
+             if (loadFractalsFromDialog() == DialogLoad::failed) {
+                 tellBenchmarkNotRun();
+                 return;
+             }
              startBenchmark();
          }}},
         {labelLoadFromDisk, {[](int, CGlutMenu*) { loadFractalsDialog(); }}},

@@ -235,7 +235,8 @@ void installWindowCallbacks()
 {
     glfwSetKeyCallback(mainWindow, keyCallback);
     glfwSetMouseButtonCallback(mainWindow, mouseButtonCallback);
-    glfwSetWindowSizeCallback(mainWindow, reshapeCallback);
+    glfwSetWindowSizeCallback(mainWindow, windowSizeCallback);
+    glfwSetFramebufferSizeCallback(mainWindow, framebufferSizeCallback);
     glfwSetCursorPosCallback(mainWindow, cursorPosCallback);
     glfwSetWindowCloseCallback(mainWindow, windowCloseCallback);
     glfwSetScrollCallback(mainWindow, scrollCallback);

@@ -53,12 +53,18 @@ extern bool animating;
 extern int stepDirection;
 extern bool zoomRunning;
 extern int zoomFramesLeft;
-extern double zoomStep[4];          // yMin, xMin, yMax, xMax
-extern int savedFractalIndex;
-// Set by the first pass of a benchmark, which restarts the time sum;
-// cleared whenever no benchmark is stepping.
-extern bool benchmarkBegun;
-extern long double selection[4];    // yMin, yMax, xMin, xMax
+// What one step of an animated zoom adds to each view bound.
+struct ZoomStep {
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+};
+extern ZoomStep zoomStep;
+// A rectangle of the compute image, in pixels (y downward).
+struct PixelRect {
+    long double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+};
+// The rectangle a finished drag took, sorted; the zoom start maps it into
+// the plane.
+extern PixelRect selection;
 // The plane rectangle on screen when the drag of `selection` ended; the zoom
 // start maps `selection` through it. None: through the view bounds.
 extern std::optional<PlaneRect> selectionShownRect;
@@ -67,8 +73,6 @@ extern bool zoomMode;
 extern bool dragging;               // left button pressed in zoom mode, not yet released
 extern bool trackCursor;            // cursor moves the rectangle's second corner
 extern int scrollAccumulator;       // wheel steps since the last step through the list
-extern bool cursorSeen;             // a cursor event has arrived on the main window
-extern double lastCursorX, lastCursorY;  // its position, in event order
 
 // Saved at a benchmark's start from the menu: its end compares the device
 // and gives the sharing allowance back.

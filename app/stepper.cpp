@@ -9,11 +9,15 @@
 #include "app/state.h"
 #include "compute/opencl_build.h"
 #include "compute/opencl_devices.h"
-#include "platform/x87_control.h"
+#include "compute/precision_mode.h"
 #include "toolkit/glut_menu.h"
 #include "toolkit/message_overlay.h"
 
 namespace {
+
+// Set by the first pass of a benchmark, which starts the run afresh;
+// cleared whenever no benchmark runs.
+bool benchmarkBegun = false;
 
 int framesOutstandingNow()
 {
@@ -31,20 +35,22 @@ FractalRecord& currentRecord()
     return fractalList[static_cast<std::size_t>(currentFractal)];
 }
 
+PlaneRect viewRect()
+{
+    return {viewXMin, viewXMax, viewYMin, viewYMax};
+}
+
 double stepOf(long double target, long double from)
 {
     return static_cast<double>((target - from) / zoomStepCount);
 }
 
-// Bounds in the order of zoomStep: yMin, xMin, yMax, xMax.
-void setZoomSteps(long double yMin, long double xMin, long double yMax, long double xMax,
-                  long double fromYMin, long double fromXMin, long double fromYMax,
-                  long double fromXMax)
+void setZoomSteps(const PlaneRect& to, const PlaneRect& from)
 {
-    zoomStep[0] = stepOf(yMin, fromYMin);
-    zoomStep[1] = stepOf(xMin, fromXMin);
-    zoomStep[2] = stepOf(yMax, fromYMax);
-    zoomStep[3] = stepOf(xMax, fromXMax);
+    zoomStep.xMin = stepOf(to.xMin, from.xMin);
+    zoomStep.xMax = stepOf(to.xMax, from.xMax);
+    zoomStep.yMin = stepOf(to.yMin, from.yMin);
+    zoomStep.yMax = stepOf(to.yMax, from.yMax);
 }
 
 // Whether the view stands on the record's bounds.
@@ -69,10 +75,10 @@ void zoomEnd()
 
 void zoomStepOnce()
 {
-    viewXMax += zoomStep[3];
-    viewYMax += zoomStep[2];
-    viewXMin += zoomStep[1];
-    viewYMin += zoomStep[0];
+    viewXMax += zoomStep.xMax;
+    viewYMax += zoomStep.yMax;
+    viewXMin += zoomStep.xMin;
+    viewYMin += zoomStep.yMin;
     {
         std::lock_guard<std::mutex> lock(pendingMutex);
         liveFractal.xMax = viewXMax;
@@ -83,6 +89,23 @@ void zoomStepOnce()
     zoomFramesLeft -= 1;
     if (zoomFramesLeft <= 0)
         zoomEnd();
+}
+
+// The selection, in image pixels, as a rectangle of the view's plane.
+PlaneRect selectionInView()
+{
+    const long double w = static_cast<long double>(imageWidth);
+    const long double h = static_cast<long double>(imageHeight);
+    // Each ratio is rounded to double before it scales the view.
+    const auto ratio = [](long double pixel, long double size) {
+        return static_cast<long double>(static_cast<double>(pixel / size));
+    };
+    PlaneRect plane;
+    plane.xMax = viewXMin + ratio(selection.xMax, w) * (viewXMax - viewXMin);
+    plane.yMax = viewYMin + ratio(selection.yMax, h) * (viewYMax - viewYMin);
+    plane.xMin = viewXMin + ratio(selection.xMin, w) * (viewXMax - viewXMin);
+    plane.yMin = viewYMin + ratio(selection.yMin, h) * (viewYMax - viewYMin);
+    return plane;
 }
 
 // Maps the rectangle in image pixels into fractal coordinates through the
@@ -99,8 +122,7 @@ void zoomStart()
     // Through the picture the box was drawn over, not the current record: a
     // zoom that the drag's press stopped left it on one of its steps, short
     // of its target.
-    const PlaneRect from = selectionShownRect.value_or(
-        PlaneRect{viewXMin, viewXMax, viewYMin, viewYMax});
+    const PlaneRect from = selectionShownRect.value_or(viewRect());
     selectionShownRect.reset();
     FractalRecord shown = currentRecord();
     shown.xMax = from.xMax;
@@ -109,33 +131,36 @@ void zoomStart()
     shown.yMin = from.yMin;
     applyFractal(shown);
 
-    const long double w = static_cast<long double>(imageWidth);
-    const long double h = static_cast<long double>(imageHeight);
-    const auto ratio = [](long double pixel, long double size) {
-        return static_cast<long double>(static_cast<double>(pixel / size));
-    };
-    selection[3] = viewXMin + ratio(selection[3], w) * (viewXMax - viewXMin);
-    selection[1] = viewYMin + ratio(selection[1], h) * (viewYMax - viewYMin);
-    selection[2] = viewXMin + ratio(selection[2], w) * (viewXMax - viewXMin);
-    selection[0] = viewYMin + ratio(selection[0], h) * (viewYMax - viewYMin);
-
+    const PlaneRect target = selectionInView();
     zoomFramesLeft = zoomStepCount;
-    setZoomSteps(selection[0], selection[2], selection[1], selection[3], viewYMin, viewXMin,
-                 viewYMax, viewXMax);
+    setZoomSteps(target, viewRect());
 
     FractalRecord zoomed = currentRecord();
-    zoomed.xMax = selection[3];
-    zoomed.xMin = selection[2];
-    zoomed.yMax = selection[1];
-    zoomed.yMin = selection[0];
+    zoomed.xMax = target.xMax;
+    zoomed.xMin = target.xMin;
+    zoomed.yMax = target.yMax;
+    zoomed.yMin = target.yMin;
     fractalList.push_back(std::move(zoomed));
     currentFractal = static_cast<int>(fractalList.size()) - 1;
+}
+
+// The benchmark asks for the one frame of the pass just made; nothing else
+// asked for during the run counts into its total.
+void expectBenchmarkFrame()
+{
+    std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
+    benchmarkFramesDue = 1;
 }
 
 // What the benchmark end and a benchmark stopped by "Cycle" share: the
 // benchmark state cleared and the settings the start changed restored.
 void leaveBenchmark()
 {
+    {
+        std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
+        benchmarkTime = 0;
+        benchmarkFramesDue = 0;
+    }
     stepDirection = 0;
     benchmarkMode = false;
     syncMode = false;
@@ -159,7 +184,6 @@ void benchmarkEnd()
     {
         std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
         text = benchmarkTotalText(benchmarkTime);
-        benchmarkTime = 0;
     }
     std::cout << text << std::endl;
     if (benchmarkOverlay)
@@ -167,60 +191,81 @@ void benchmarkEnd()
     leaveBenchmark();
 }
 
+// A step onto the next record of the same zoom family: the view moves from
+// the bounds on screen to the record's in steps, computing the record's own
+// parameters; nothing is queued until the zoom end lands on it.
+void zoomToRecord(int index)
+{
+    currentFractal = index;
+    const FractalRecord& to = currentRecord();
+    zoomFramesLeft = zoomStepCount;
+    setZoomSteps(planeRectOf(to), viewRect());
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex);
+        liveFractal = to;
+        liveFractal.xMax = viewXMax;
+        liveFractal.xMin = viewXMin;
+        liveFractal.yMax = viewYMax;
+        liveFractal.yMin = viewYMin;
+    }
+    zoomRunning = true;
+}
+
 void cyclingStep()
 {
     std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
-    savedFractalIndex = currentFractal;
-    // At the end of a benchmark the report is made before any further
-    // frame is requested, so no frame after the last record is counted.
-    if (benchmarkMode && !canStepFractal(stepDirection))
-        benchmarkEnd();
-    if (!stepFractal(stepDirection, false)) {
-        if (benchmarkMode)
+    if (!canStepFractal(stepDirection)) {
+        if (benchmarkMode) {
+            // The report comes before any further frame is asked for; the
+            // last record is then shown once more.
             benchmarkEnd();
-        else
-            stepDirection = -stepDirection;
-        stepFractal(stepDirection, false);
+            stepFractal(0, false);
+            animating = false;
+            return;
+        }
+        stepDirection = -stepDirection;
+        // A set of one record has nothing to step to, and nothing new to
+        // compute.
+        if (!canStepFractal(stepDirection))
+            return;
     }
-    if (!hasCurrentFractal() || savedFractalIndex < 0)
-        return;
 
-    const FractalRecord& from = fractalList[static_cast<std::size_t>(savedFractalIndex)];
-    const FractalRecord& to = currentRecord();
-    if (from.id == to.id && !viewShows(to)) {
-        // One zoom family: the view, still on the old bounds, moves to the
-        // new record's bounds in steps.
-        zoomFramesLeft = zoomStepCount;
-        setZoomSteps(to.yMin, to.xMin, to.yMax, to.xMax, from.yMin, from.xMin, from.yMax,
-                     from.xMax);
-        zoomRunning = true;
+    const int next = currentFractal + stepDirection;
+    const FractalRecord& to = fractalList[static_cast<std::size_t>(next)];
+    if (currentRecord().id == to.id && !viewShows(to)) {
+        zoomToRecord(next);
         return;
     }
-    // A jump, or a zoom onto the bounds already shown (the end of a
-    // benchmark, a set of one record), which would only compute the same
-    // picture again and again: the step has queued the record already; it
-    // is only shown here.
-    if (currentFractal != savedFractalIndex)
-        applyFractal(to);
-    if (stepDirection == 0)
-        animating = false;
+    // A jump: the step queues the record, which is shown here.
+    stepFractal(stepDirection, false);
+    applyFractal(to);
 }
 
-// The first pass of a benchmark: the time sum starts from 0, and the
-// current record is computed once more inside the timed run, unless a
-// stopped zoom's end is about to queue it.
+// The first pass of a benchmark: what was asked for before the run is not
+// part of it (a frame being computed ends first; the rest is dropped), the
+// time sum starts from 0, and record 0 is computed inside the run, by a
+// stopped zoom's end when one is still running.
 void beginBenchmark()
 {
     benchmarkBegun = true;
     {
+        std::lock_guard<std::mutex> frame(computeFrameMutex);
+        cancelFrameRequests();
+        {
+            std::lock_guard<std::mutex> lock(pendingMutex);
+            pendingFractals.clear();
+        }
         std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
         benchmarkTime = 0;
+        benchmarkFramesDue = 0;
     }
-    if (!zoomRunning) {
-        std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
-        if (hasCurrentFractal())
-            stepFractal(0, false);
+    if (zoomRunning) {
+        stepperPass();
+        return;
     }
+    std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
+    if (hasCurrentFractal())
+        stepFractal(0, false);
 }
 
 }  // namespace
@@ -234,17 +279,19 @@ std::string benchmarkTotalText(std::int64_t nanoseconds)
 
 void stepperPass()
 {
-    if (platform::currentX87Precision() != platform::X87Precision::Extended64 ||
-        platform::currentX87Rounding() != platform::X87Rounding::Nearest)
-        platform::setX87Mode(platform::X87Precision::Extended64, platform::X87Rounding::Nearest);
+    // The steps' long-double arithmetic needs the 64-bit mantissa of the
+    // extended precision.
+    setX87ForPrecision(3);
 
-    if (stepDirection == 0 && !zoomRunning)
-        zoomStart();
-    else if (stepDirection != 0 && !zoomRunning)
-        cyclingStep();
+    if (!zoomRunning) {
+        if (stepDirection == 0)
+            zoomStart();
+        else
+            cyclingStep();
+    }
 
     // A frame is requested here only for the view a zoom step moved; a
-    // cycling step's record was requested by the step itself.
+    // jump's record was requested by the step itself.
     if (zoomRunning) {
         zoomStepOnce();
         requestOneMoreFrame();
@@ -253,13 +300,8 @@ void stepperPass()
 
 void stopBenchmark()
 {
-    if (!benchmarkMode)
-        return;
-    {
-        std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
-        benchmarkTime = 0;
-    }
-    leaveBenchmark();
+    if (benchmarkMode)
+        leaveBenchmark();
 }
 
 bool runStepperIfDue()
@@ -270,20 +312,21 @@ bool runStepperIfDue()
     if (!animating)
         return false;
 
-    const int outstanding = framesOutstandingNow();
     if (benchmarkStepping()) {
-        if (outstanding > 0)
-            return false;
-        if (!benchmarkBegun) {
+        // Each step's frame is computed and timed before the next step, so
+        // the report comes after the last record's frame.
+        if (!benchmarkBegun)
             beginBenchmark();
-            // The record just queued is computed and timed before the next
-            // step, which may already be the end.
-            if (framesOutstandingNow() > 0)
-                return true;
-        }
-    } else if (outstanding > maxFramesOutstandingForStep) {
-        return false;
+        else if (framesOutstandingNow() > 0)
+            return false;
+        else
+            stepperPass();
+        if (benchmarkMode)
+            expectBenchmarkFrame();
+        return true;
     }
+    if (framesOutstandingNow() > maxFramesOutstandingForStep)
+        return false;
     stepperPass();
     return true;
 }

@@ -11,9 +11,11 @@ constexpr int maxFramesOutstandingForStep = 3;
 
 // Runs one stepper pass when an animation is active and the compute side is
 // not too far behind; returns whether it ran. During a benchmark a pass
-// waits until every requested frame has been computed and counted, so each
-// step's frame is timed before the next step, and the report comes after
-// the last record's frame.
+// waits until every requested frame has been computed, so each step's frame
+// is timed before the next step and the report comes after the last
+// record's frame; only the frame each pass asks for counts into the total.
+// The first pass of a benchmark drops what was asked for before it and
+// queues record 0 (or finishes a stopped zoom onto it).
 bool runStepperIfDue();
 
 // Ends a running benchmark without its report ("Cycle" chosen during it):
@@ -21,8 +23,12 @@ bool runStepperIfDue();
 // as at the benchmark's end, and stepping stops. Nothing when none runs.
 void stopBenchmark();
 
-// One stepper pass: zoom start and step, or a cycling step (with the zoom
-// between records of one family), by the animation state.
+// One stepper pass: zoom start and step, or a cycling step, by the
+// animation state. A cycling step onto the next record of the same zoom
+// family (equal ids) animates from the bounds on screen to the record's
+// over 20 passes and computes the record once, at the end; a step onto any
+// other record jumps and queues it once. A set of one record has nothing to
+// step to: cycling it computes nothing.
 void stepperPass();
 
 // "Total rendering time " + seconds in the stream's default format + " s".

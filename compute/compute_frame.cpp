@@ -105,13 +105,21 @@ void reportFrame()
         std::cout << text << std::endl;
         postMessage(text);
     }
-    if (benchmarkMode) {
-        std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
-        benchmarkTime += lastFrameTime;
-    }
+    countBenchmarkFrame(lastFrameTime);
 }
 
 }  // namespace
+
+void countBenchmarkFrame(std::int64_t nanoseconds)
+{
+    if (!benchmarkMode)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
+    if (benchmarkFramesDue <= 0)
+        return;
+    benchmarkTime += nanoseconds;
+    --benchmarkFramesDue;
+}
 
 void requestOneMoreFrame()
 {

@@ -20,5 +20,9 @@ FrameGate frameGate(bool interop);
 // queue goes back to the queue's front, so a later wake-up computes it.
 bool computeFrame(bool interop);
 
+// Adds a computed frame's time to benchmarkTime when a benchmark runs and
+// asked for the frame (benchmarkFramesDue), taking one of its frames.
+void countBenchmarkFrame(std::int64_t nanoseconds);
+
 // "Frame time " and the seconds in the output stream's default format.
 std::string frameTimeText(std::int64_t nanoseconds);

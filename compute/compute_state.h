@@ -49,6 +49,10 @@ extern std::atomic<bool> benchmarkMode;
 extern CPUThreads* cpuThreads;               // set before the dispatcher starts
 extern std::atomic<int> cpuPrecision;        // 1 float, 2 double, 3 x87 extended
 extern std::int64_t benchmarkTime;           // benchmarkTimeMutex; nanoseconds
+// Frames the benchmark asked for and not yet timed (benchmarkTimeMutex):
+// only these count into benchmarkTime, so a frame asked by anything else
+// during a benchmark is computed but not counted.
+extern int benchmarkFramesDue;
 extern std::int64_t lastFrameTime;           // computeFrameMutex; nanoseconds
 extern std::atomic<int> useDoubleKernel;
 extern std::atomic<int> localWorkSize;     // side of the square work-groups: 16, 8, 4, 2 or 1

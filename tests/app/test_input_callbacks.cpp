@@ -59,8 +59,7 @@ protected:
         zoomMode = dragging = trackCursor = selectionVisible = false;
         animating = zoomRunning = false;
         selectionX0 = selectionY0 = selectionX1 = selectionY1 = 0;
-        for (long double& s : selection)
-            s = 0;
+        selection = {};
         menuBar.visible = false;
         menuBar.highlightedItem = 0;
         menuBar.openItem = -1;
@@ -234,11 +233,10 @@ TEST_F(InputCallbacks, ADragTakesTheRectangleInImagePixelsAndStartsTheZoom)
     EXPECT_FALSE(selectionVisible);
     EXPECT_EQ(selectionX1, 50);
     EXPECT_EQ(selectionY1, 20);
-    // y minimum, y maximum, x minimum, x maximum
-    EXPECT_EQ(selection[0], 40.0L);
-    EXPECT_EQ(selection[1], 600.0L);
-    EXPECT_EQ(selection[2], 100.0L);
-    EXPECT_EQ(selection[3], 200.0L);
+    EXPECT_EQ(selection.yMin, 40.0L);
+    EXPECT_EQ(selection.yMax, 600.0L);
+    EXPECT_EQ(selection.xMin, 100.0L);
+    EXPECT_EQ(selection.xMax, 200.0L);
     EXPECT_EQ(framesOutstanding, 1);
     EXPECT_TRUE(animating);
     EXPECT_TRUE(menuBar.visible);
@@ -264,7 +262,7 @@ TEST_F(InputCallbacks, OnlyAnArmedZoomModeStartsADrag)
     EXPECT_FALSE(selectionVisible);
     EXPECT_TRUE(animating);
     EXPECT_EQ(framesOutstanding, 2);
-    EXPECT_EQ(selection[3], 0.0L);
+    EXPECT_EQ(selection.xMax, 0.0L);
 }
 
 TEST_F(InputCallbacks, AReleaseWithoutAreaStartsNoZoomAndStaysArmed)
@@ -290,11 +288,14 @@ TEST_F(InputCallbacks, AReleaseWithoutAreaStartsNoZoomAndStaysArmed)
         EXPECT_TRUE(trackCursor) << c.what;
         EXPECT_FALSE(animating) << c.what;
         EXPECT_EQ(framesOutstanding, 0) << c.what;
-        EXPECT_EQ(selection[1], 0.0L) << c.what;
-        // The rectangle keeps following the cursor until the next press.
+        EXPECT_EQ(selection.yMax, 0.0L) << c.what;
+        // The rectangle keeps following the cursor until the next press,
+        // but a frame asked for meanwhile (a record stepped to) is kept.
+        framesOutstanding = 1;
         handleCursorMove({400, 400});
         EXPECT_TRUE(selectionVisible) << c.what;
         EXPECT_EQ(selectionX1, 400) << c.what;
+        EXPECT_EQ(framesOutstanding, 1) << c.what;
         trackCursor = selectionVisible = false;
     }
 }
@@ -361,11 +362,11 @@ TEST(InputGeometry, TheSelectionIsMappedInSinglePrecision)
     const auto s = selectionInImagePixels({200, 150}, {100, 100}, 2048, 2048, 1024, 768);
     ASSERT_TRUE(s);
     const float sy = 2048.0f / 768.0f;
-    EXPECT_EQ((*s)[0], static_cast<long double>(100.0f * sy));
-    EXPECT_EQ((*s)[1], static_cast<long double>(150.0f * sy));
-    EXPECT_EQ((*s)[2], 200.0L);
-    EXPECT_EQ((*s)[3], 400.0L);
-    EXPECT_NE((*s)[0], 800.0L / 3.0L);  // not the exact ratio
+    EXPECT_EQ(s->yMin, static_cast<long double>(100.0f * sy));
+    EXPECT_EQ(s->yMax, static_cast<long double>(150.0f * sy));
+    EXPECT_EQ(s->xMin, 200.0L);
+    EXPECT_EQ(s->xMax, 400.0L);
+    EXPECT_NE(s->yMin, 800.0L / 3.0L);  // not the exact ratio
 
     EXPECT_FALSE(selectionInImagePixels({1, 1}, {2, 2}, 2048, 2048, 0, 768));
     EXPECT_FALSE(selectionInImagePixels({1, 1}, {2, 2}, 2048, 2048, 1024, 0));

@@ -29,7 +29,7 @@ protected:
         if (!window->ok())
             GTEST_SKIP() << "no GL window";
         mainWindow = window->window();
-        cursorSeen = false;
+        forgetInputEvents();
         for (int i = 0; i < 3; ++i)
             fractalList.push_back(builtInFractalRecord(0, juliaDefault));
         currentFractal = 1;
@@ -42,7 +42,7 @@ protected:
         pendingFractals.clear();
         framesOutstanding = 0;
         scrollAccumulator = 0;
-        cursorSeen = false;
+        forgetInputEvents();
         zoomMode = dragging = trackCursor = selectionVisible = false;
         window.reset();
     }
@@ -109,10 +109,10 @@ TEST_F(InputWindow, TheMouseButtonTakesTheCursorWhereTheEventsLeftIt)
     mouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
     EXPECT_FALSE(zoomMode);
     // 640 x 480 over the 2048 x 2048 image: x by 3.2, y by 4.2666...
-    EXPECT_EQ(selection[2], static_cast<long double>(200.0f * 3.2f));
-    EXPECT_EQ(selection[3], static_cast<long double>(520.0f * 3.2f));
-    EXPECT_EQ(selection[0], static_cast<long double>(100.0f * (2048.0f / 480.0f)));
-    EXPECT_EQ(selection[1], static_cast<long double>(420.0f * (2048.0f / 480.0f)));
+    EXPECT_EQ(selection.xMin, static_cast<long double>(200.0f * 3.2f));
+    EXPECT_EQ(selection.xMax, static_cast<long double>(520.0f * 3.2f));
+    EXPECT_EQ(selection.yMin, static_cast<long double>(100.0f * (2048.0f / 480.0f)));
+    EXPECT_EQ(selection.yMax, static_cast<long double>(420.0f * (2048.0f / 480.0f)));
     animating = false;
 }
 
@@ -128,32 +128,53 @@ bool pollUntil(const std::function<bool()>& done)
     return done();
 }
 
-TEST_F(InputWindow, ARealPointerDragSelectsTheZoomRectangle)
+// As pollUntil, without handling any event.
+bool pollUntilServer(const std::function<bool()>& done)
 {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xdotool is not installed";
-    GLFWwindow* w = window->window();
-    glfwSetMouseButtonCallback(w, mouseButtonCallback);
-    glfwSetCursorPosCallback(w, cursorPosCallback);
-    // Away from the top-left corner, where the other test programs' windows
-    // open on the shared display and could lie over this one.
-    glfwSetWindowPos(w, 1250, 560);
-    int left = 0, top = 0;
-    pollUntil([&] {
-        glfwGetWindowPos(w, &left, &top);
-        return left == 1250 && top == 560;
-    });
-    const auto xdotool = [](const std::string& args) {
-        return std::system(("xdotool " + args).c_str()) == 0;
-    };
-    const auto moveTo = [&](int x, int y) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+}
+
+bool xdotool(const std::string& args)
+{
+    return std::system(("xdotool " + args).c_str()) == 0;
+}
+
+// The window with the mouse callbacks, moved away from the top-left corner
+// (where the other test programs' windows open on the shared display and
+// could lie over it), the pointer outside it so GLFW sees the pointer enter.
+class PointerWindow : public InputWindow {
+protected:
+    void SetUp() override
+    {
+        InputWindow::SetUp();
+        if (IsSkipped())
+            return;
+        if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xdotool is not installed";
+        GLFWwindow* w = window->window();
+        glfwSetMouseButtonCallback(w, mouseButtonCallback);
+        glfwSetCursorPosCallback(w, cursorPosCallback);
+        glfwSetWindowPos(w, 1250, 560);
+        pollUntil([&] {
+            glfwGetWindowPos(w, &left, &top);
+            return left == 1250 && top == 560;
+        });
+        ASSERT_TRUE(moveTo(-100, -100));
+        glfwPollEvents();
+    }
+    bool moveTo(int x, int y) const
+    {
         return xdotool("mousemove --sync " + std::to_string(left + x) + " " +
                        std::to_string(top + y));
-    };
-    // Start outside the window, so GLFW sees the pointer enter it.
-    ASSERT_TRUE(moveTo(-100, -100));
-    glfwPollEvents();
+    }
+    int left = 0, top = 0;
+};
 
+TEST_F(PointerWindow, ARealPointerDragSelectsTheZoomRectangle)
+{
     zoomMode = true;
     framesOutstanding = 4;
     // The pointer moves on before the program handles the press, as it does
@@ -175,10 +196,65 @@ TEST_F(InputWindow, ARealPointerDragSelectsTheZoomRectangle)
     EXPECT_TRUE(animating);
     EXPECT_EQ(framesOutstanding, 1);
     // 640 x 480 over 2048 x 2048.
-    EXPECT_EQ(selection[0], static_cast<long double>(60.0f * (2048.0f / 480.0f)));
-    EXPECT_EQ(selection[1], static_cast<long double>(300.0f * (2048.0f / 480.0f)));
-    EXPECT_EQ(selection[2], static_cast<long double>(100.0f * 3.2f));
-    EXPECT_EQ(selection[3], static_cast<long double>(420.0f * 3.2f));
+    EXPECT_EQ(selection.yMin, static_cast<long double>(60.0f * (2048.0f / 480.0f)));
+    EXPECT_EQ(selection.yMax, static_cast<long double>(300.0f * (2048.0f / 480.0f)));
+    EXPECT_EQ(selection.xMin, static_cast<long double>(100.0f * 3.2f));
+    EXPECT_EQ(selection.xMax, static_cast<long double>(420.0f * 3.2f));
+    animating = false;
+}
+
+}  // namespace
+
+namespace {
+
+// After a click without area the rectangle follows the pointer, but a
+// record stepped to meanwhile keeps its frame: it is drawn.
+TEST_F(PointerWindow, AClickWithoutAreaKeepsTheFramesOfARecordSteppedTo)
+{
+    zoomMode = true;
+    framesOutstanding = 0;
+    ASSERT_TRUE(moveTo(100, 60) && xdotool("mousedown 1") && xdotool("mouseup 1"));
+    ASSERT_TRUE(pollUntil([] { return trackCursor && !dragging && selectionX1 == 100; }))
+        << "the click did not arrive";
+    ASSERT_TRUE(zoomMode);
+
+    keyCallback(window->window(), GLFW_KEY_LEFT, 0, GLFW_RELEASE, GLFW_MOD_SHIFT);
+    ASSERT_EQ(currentFractal, 0);
+    ASSERT_EQ(framesOutstanding, 1);
+    ASSERT_TRUE(moveTo(300, 200));
+    ASSERT_TRUE(pollUntil([] { return selectionX1 == 300 && selectionY1 == 200; }));
+    EXPECT_TRUE(selectionVisible);
+    EXPECT_EQ(framesOutstanding, 1);
+    ASSERT_EQ(pendingFractals.size(), 1u);
+}
+
+// A window resized after the release, its size events not yet handled: the
+// box is mapped through the size the user saw, not the server's new one.
+TEST_F(InputWindow, TheBoxIsMappedThroughTheSizeOfTheEventsBeforeIt)
+{
+    GLFWwindow* w = window->window();
+    glfwSetFramebufferSizeCallback(w, framebufferSizeCallback);
+    zoomMode = true;
+    cursorPosCallback(w, 100.0, 60.0);
+    mouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+    cursorPosCallback(w, 420.0, 300.0);
+    glfwSetWindowSize(w, 1280, 960);
+    ASSERT_TRUE(pollUntilServer([&] {
+        int width = 0, height = 0;
+        glfwGetFramebufferSize(w, &width, &height);
+        return width == 1280 && height == 960;
+    })) << "the display server did not resize the window";
+
+    mouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+    ASSERT_FALSE(zoomMode);
+    // 640 x 480 over 2048 x 2048.
+    EXPECT_EQ(selection.xMin, static_cast<long double>(100.0f * 3.2f));
+    EXPECT_EQ(selection.xMax, static_cast<long double>(420.0f * 3.2f));
+    EXPECT_EQ(selection.yMin, static_cast<long double>(60.0f * (2048.0f / 480.0f)));
+    EXPECT_EQ(selection.yMax, static_cast<long double>(300.0f * (2048.0f / 480.0f)));
+
+    // Once its events are handled the new size counts.
+    EXPECT_TRUE(pollUntil([] { return eventWindowSizes().framebufferWidth == 1280; }));
     animating = false;
 }
 

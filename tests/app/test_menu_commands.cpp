@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -453,6 +454,24 @@ TEST_F(MenuFileCommands, BenchmarkFromFileLoadsTheFileOrBenchmarksTheSetAsItWas)
     const int asked = dialog.asked;
     choose({"File", "Benchmark From File"});
     EXPECT_EQ(dialog.asked, asked);
+
+    // A file that does not load is reported and nothing is benchmarked, so
+    // no total of the old set reads as the file's figure.
+    benchmarkMode = false;
+    animating = false;
+    stepDirection = 0;
+    currentFractal = 1;
+    std::ofstream(file, std::ios::trunc) << "not a set";
+    testing::internal::CaptureStdout();
+    choose({"File", "Benchmark From File"});
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Could not read from disk\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Benchmark cancelled: the fractal set could not be loaded\n"),
+              std::string::npos) << out;
+    EXPECT_FALSE(benchmarkMode);
+    EXPECT_FALSE(animating);
+    EXPECT_EQ(fractalList.size(), 2u);
+    EXPECT_EQ(currentFractal, 1);
 }
 
 TEST_F(MenuCommands, InformationOpensTheDialogOnTheCurrentRecordAndRequestsNoFrame)

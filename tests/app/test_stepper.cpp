@@ -4,18 +4,26 @@
 
 #include <GLFW/glfw3.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <limits>
 #include <map>
 #include <vector>
 
 #include "app/fractal_catalogue.h"
+#include "app/fractal_files.h"
 #include "app/fractal_list.h"
 #include "app/input_callbacks.h"
 #include "app/device_list.h"
 #include "app/state.h"
 #include "app/stepper.h"
+#include "compute/compute_frame.h"
 #include "toolkit/glut_menu.h"
 #include "toolkit/message_overlay.h"
+#include "support/fractal_set_file.h"
 #include "support/fractal_set_state.h"
 
 namespace {
@@ -70,16 +78,14 @@ protected:
     // A finished selection in image pixels, as the mouse leaves it.
     static void selectPixels(long double yMin, long double yMax, long double xMin, long double xMax)
     {
-        selection[0] = yMin;
-        selection[1] = yMax;
-        selection[2] = xMin;
-        selection[3] = xMax;
+        selection = {xMin, xMax, yMin, yMax};
     }
 
     // Does what the compute dispatcher promises: the oldest pending record,
     // or the live one, one per outstanding frame, timed into the benchmark
-    // sum while a benchmark runs. Each record's frame "takes" a time of its
-    // own so the total shows which frames were counted.
+    // sum as the dispatcher times it. Each record's frame "takes" a time of
+    // its own so the total shows which frames were counted; a frame between
+    // a record's bounds (a zoom step) is named "step".
     void computeOneFrame()
     {
         if (framesOutstanding <= 0)
@@ -89,13 +95,19 @@ protected:
             record = pendingFractals.front();
             pendingFractals.erase(pendingFractals.begin());
         }
-        if (benchmarkMode) {
-            benchmarkTime += frameTime(record);
-            counted.push_back(record.name);
-        } else {
-            uncounted.push_back(record.name);
-        }
+        const std::string name = isARecord(record) ? record.name : "step";
+        const std::int64_t before = benchmarkTime;
+        countBenchmarkFrame(frameTime(record));
+        (benchmarkTime != before ? counted : uncounted).push_back(name);
         --framesOutstanding;
+    }
+    static bool isARecord(const FractalRecord& r)
+    {
+        for (const FractalRecord& listed : fractalList)
+            if (listed.name == r.name && sameBits(listed.xMin, r.xMin) &&
+                sameBits(listed.yMax, r.yMax))
+                return true;
+        return false;
     }
     static std::int64_t frameTime(const FractalRecord& r)
     {
@@ -176,7 +188,7 @@ TEST_F(Stepper, ZoomStepsMoveTheLiveRecordOneTwentiethPerPass)
     runStepperIfDue();
     const long double target = fractalList[1].xMax;
     const double step = static_cast<double>((target - xMax0) / 20);
-    EXPECT_EQ(zoomStep[3], step);
+    EXPECT_EQ(zoomStep.xMax, step);
     EXPECT_TRUE(sameBits(liveFractal.xMax, xMax0 + step));
     EXPECT_EQ(outstanding(), 1);
     runStepperIfDue();
@@ -224,8 +236,105 @@ TEST_F(Stepper, ABoxDrawnDuringAZoomMapsThroughThePictureOnScreen)
     EXPECT_TRUE(sameBits(box.xMax, picture.xMin + 0.375L * w));
     EXPECT_TRUE(sameBits(box.yMin, picture.yMin + 0.25L * h));
     EXPECT_TRUE(sameBits(box.yMax, picture.yMin + 0.75L * h));
-    EXPECT_EQ(zoomStep[1], static_cast<double>((box.xMin - picture.xMin) / 20));
-    EXPECT_TRUE(sameBits(liveFractal.xMin, picture.xMin + zoomStep[1]));
+    EXPECT_EQ(zoomStep.xMin, static_cast<double>((box.xMin - picture.xMin) / 20));
+    EXPECT_TRUE(sameBits(liveFractal.xMin, picture.xMin + zoomStep.xMin));
+}
+
+// The records a user can choose while a mouse zoom animates; each ends the
+// zoom, so the chosen record is drawn at its own bounds with no step frame
+// after it.
+TEST_F(Stepper, ARecordChosenWhileAZoomAnimatesEndsTheZoom)
+{
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("zentrop-stepper-" + std::to_string(getpid()) + ".frac2");
+    testsupport::writeSetFile(file, {testsupport::mandelbrotRecord("Loaded", 0, 64)});
+    struct Case {
+        const char* what;
+        std::function<void()> choose;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a catalogue record", [] { addBuiltInFractal(1, juliaDefault); }, "Julia"},
+        {"the previous record", [] { stepFractal(-1, true); }, "R0"},
+        {"the first record again", [] { currentFractal = 0; stepFractal(0, true); }, "R0"},
+        {"a loaded set", [&file] { loadFractals(file); }, "Loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        uncounted.clear();
+        makeList(1);
+        selectPixels(0, 1024, 0, 1024);
+        animating = true;
+        testing::internal::CaptureStdout();
+        for (int pass = 1; pass <= 3; ++pass) {
+            runStepperIfDue();
+            computeOneFrame();
+        }
+        ASSERT_TRUE(zoomRunning);
+        uncounted.clear();
+        c.choose();
+        for (int pass = 0; pass < zoomStepCount; ++pass) {
+            runStepperIfDue();
+            computeOneFrame();
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(zoomRunning);
+        EXPECT_FALSE(animating);
+        EXPECT_EQ(uncounted, std::vector<std::string>{c.shown});
+        const FractalRecord& chosen = fractalList[static_cast<std::size_t>(currentFractal)];
+        EXPECT_EQ(chosen.name, c.shown);
+        EXPECT_TRUE(sameBits(viewXMin, chosen.xMin) && sameBits(viewYMax, chosen.yMax));
+    }
+    std::filesystem::remove(file);
+}
+
+// A set loaded from a file keeps its ids; a catalogue record added after it
+// starts a family of its own, so cycling onto it jumps.
+TEST_F(Stepper, ACatalogueRecordAddedAfterALoadStartsANewFamily)
+{
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("zentrop-stepper-ids-" + std::to_string(getpid()) + ".frac2");
+    testsupport::writeSetFile(file, {testsupport::mandelbrotRecord("Zero", 0, 64),
+                                     testsupport::mandelbrotRecord("One", 1, 64)});
+    testing::internal::CaptureStdout();
+    nextFractalId = 1;  // one catalogue record made before the load
+    ASSERT_TRUE(loadFractals(file));
+    addBuiltInFractal(2, 0);
+    ASSERT_EQ(fractalList.size(), 3u);
+    EXPECT_EQ(fractalList[0].id, 0);
+    EXPECT_EQ(fractalList[1].id, 1);
+    EXPECT_EQ(fractalList[2].id, 2);
+    currentFractal = 1;
+    applyFractal(fractalList[1]);
+    pendingFractals.clear();
+    framesOutstanding = 0;
+    animating = true;
+    stepDirection = 1;
+    runStepperIfDue();
+    computeOneFrame();
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(zoomRunning);
+    EXPECT_EQ(uncounted, std::vector<std::string>{"Sine"});
+    std::filesystem::remove(file);
+
+    // Ids only move up, and never past the largest int.
+    struct Case {
+        int before;
+        std::vector<int> ids;
+        int after;
+    };
+    const Case cases[] = {{0, {0, 1}, 2}, {10, {7}, 10}, {0, {-5}, 0},
+                          {3, {std::numeric_limits<int>::max()}, std::numeric_limits<int>::max()}};
+    for (const Case& c : cases) {
+        nextFractalId = c.before;
+        std::vector<FractalRecord> records;
+        for (int id : c.ids)
+            records.push_back(testsupport::mandelbrotRecord("R", id, 64));
+        keepIdsAbove(records);
+        EXPECT_EQ(nextFractalId, c.after) << c.before;
+    }
+    nextFractalId = 0;
 }
 
 TEST_F(Stepper, CyclingReversesAtTheEndsAndQueuesEachJumpOnce)
@@ -247,39 +356,58 @@ TEST_F(Stepper, CyclingReversesAtTheEndsAndQueuesEachJumpOnce)
     EXPECT_TRUE(sameBits(viewXMin, fractalList[1].xMin));
 }
 
-TEST_F(Stepper, CyclingWithinAZoomFamilyAnimatesOverTwentyPasses)
+TEST_F(Stepper, CyclingWithinAZoomFamilyAnimatesFromThePictureAndComputesTheTargetOnce)
 {
-    makeList(2, {7, 7});
+    // From each end of a family of two, and back: the frames are the 19
+    // steps and then the target, never the target before its steps.
+    makeList(3, {7, 7, 8});
+    std::vector<std::string> leg(zoomStepCount - 1, "step");
+    leg.push_back("R1");
     animating = true;
     stepDirection = 1;
-    ASSERT_TRUE(runStepperIfDue());
-    EXPECT_EQ(currentFractal, 1);
-    EXPECT_TRUE(zoomRunning);
-    for (int pass = 2; pass <= zoomStepCount; ++pass) {
-        framesOutstanding = 0;
-        runStepperIfDue();
+    for (int pass = 1; pass <= zoomStepCount; ++pass) {
+        ASSERT_TRUE(runStepperIfDue());
+        computeOneFrame();
     }
+    EXPECT_EQ(uncounted, leg);
     EXPECT_FALSE(zoomRunning);
     EXPECT_TRUE(animating) << "cycling goes on";
     EXPECT_TRUE(sameBits(viewXMin, fractalList[1].xMin));
+    EXPECT_TRUE(pendingFractals.empty());
+
+    // A jump to the other family, then back into this one from R2's end:
+    // R1 is reached from the picture of R2 (a jump again: other id).
+    uncounted.clear();
+    for (int pass = 0; pass < 2; ++pass) {
+        runStepperIfDue();
+        computeOneFrame();
+    }
+    EXPECT_EQ(uncounted, (std::vector<std::string>{"R2", "R1"}));
+    uncounted.clear();
+    for (int pass = 1; pass <= zoomStepCount; ++pass) {
+        runStepperIfDue();
+        computeOneFrame();
+    }
+    leg.back() = "R0";
+    EXPECT_EQ(uncounted, leg);
+    EXPECT_EQ(currentFractal, 0);
 }
 
-TEST_F(Stepper, CyclingASetOfOneRecordStaysOnItWithoutZooming)
+TEST_F(Stepper, CyclingASetOfOneRecordComputesNothing)
 {
-    // Every step lands where the view already is: no zoom animation, only
-    // the frames the steps themselves request.
     makeList(1);
     animating = true;
     stepDirection = 1;
-    for (int pass = 1; pass <= 3; ++pass) {
-        framesOutstanding = 0;
-        ASSERT_TRUE(runStepperIfDue());
-        EXPECT_FALSE(zoomRunning) << "pass " << pass;
-        EXPECT_TRUE(animating) << "cycling goes on";
-        EXPECT_EQ(currentFractal, 0);
-        EXPECT_EQ(fractalList.size(), 1u);
-        EXPECT_TRUE(sameBits(viewXMin, fractalList[0].xMin) && sameBits(viewYMax, fractalList[0].yMax));
+    for (int pass = 1; pass <= 3 * zoomStepCount; ++pass) {
+        runStepperIfDue();
+        computeOneFrame();
     }
+    EXPECT_TRUE(uncounted.empty());
+    EXPECT_EQ(outstanding(), 0);
+    EXPECT_TRUE(animating) << "cycling stays on";
+    EXPECT_FALSE(zoomRunning);
+    EXPECT_EQ(fractalList.size(), 1u);
+    EXPECT_TRUE(sameBits(viewXMin, fractalList[0].xMin) && sameBits(viewYMax, fractalList[0].yMax));
 }
 
 TEST_F(Stepper, NoPassWhileMoreThanThreeFramesAreOutstanding)
@@ -310,16 +438,31 @@ TEST(BenchmarkText, SecondsInTheDefaultFormat)
     EXPECT_EQ(benchmarkTotalText(1500000000), "Total rendering time 1.5 s");
 }
 
-TEST_F(Stepper, ABenchmarkCountsOneFrameOfEveryRecordAndReportsAfterTheLast)
+TEST_F(Stepper, ABenchmarkComputesEachRecordOnceInsideItsRun)
 {
-    // Record i takes 10^i s, so the total shows how often each was counted.
-    const std::map<int, std::string> totals = {{1, "1"}, {3, "111"}};
-    for (const auto& [size, seconds] : totals) {
-        SCOPED_TRACE(size);
+    // Record ids and the frames the run counts, in order; record i takes
+    // 10^id s, so the total shows how often each was counted.
+    struct Case {
+        std::vector<int> ids;
+        std::vector<std::string> frames;
+        std::string seconds;
+    };
+    std::vector<std::string> family{"R0"};
+    family.insert(family.end(), zoomStepCount - 1, "step");
+    family.insert(family.end(), {"R1", "R2"});
+    const Case cases[] = {
+        {{0}, {"R0"}, "1"},
+        {{0, 1, 2}, {"R0", "R1", "R2"}, "111"},
+        // A zoom family: its steps are frames of the run, its target is
+        // computed once, at the zoom's end.
+        {{0, 0, 2}, family, "121"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ids.size());
         reset();
         counted.clear();
         uncounted.clear();
-        makeList(size);
+        makeList(static_cast<int>(c.ids.size()), c.ids);
         benchmarkOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 30.0f);
         // As --bench leaves it: record 0 queued with two frames requested,
         // and a stale sum from frames before the benchmark.
@@ -337,22 +480,53 @@ TEST_F(Stepper, ABenchmarkCountsOneFrameOfEveryRecordAndReportsAfterTheLast)
         EXPECT_FALSE(animating);
         EXPECT_FALSE(benchmarkMode);
         EXPECT_FALSE(syncMode);
-        const std::string text = "Total rendering time " + seconds + " s";
+        EXPECT_EQ(counted, c.frames);
+        const std::string text = "Total rendering time " + c.seconds + " s";
         ASSERT_EQ(benchmarkOverlay->Messages().size(), 1u);
         EXPECT_EQ(benchmarkOverlay->Messages()[0], text);
         EXPECT_EQ(benchmarkTime, 0);
         EXPECT_NE(log.find(text + "\n"), std::string::npos) << log;
-        // The report comes after the last record's frame.
-        const std::string last = std::string("R").append(std::to_string(size - 1));
-        ASSERT_FALSE(counted.empty());
-        EXPECT_EQ(counted.back(), last);
-        // Afterwards only the last record is shown once more.
+        // Nothing before the run; afterwards only the last record is shown
+        // once more.
         for (int pass = 0; pass < 2 * zoomStepCount; ++pass) {
             runStepperIfDue();
             computeOneFrame();
         }
-        EXPECT_EQ(uncounted, std::vector<std::string>{last});
+        EXPECT_EQ(uncounted, std::vector<std::string>{c.frames.back()});
     }
+}
+
+TEST_F(Stepper, FramesAskedForDuringABenchmarkAreComputedButNotCounted)
+{
+    makeList(3);
+    benchmarkMode = true;
+    animating = true;
+    stepDirection = 1;
+    testing::internal::CaptureStdout();
+    for (int pass = 0; counted.size() < 2 && pass < 50; ++pass) {
+        runStepperIfDue();
+        computeOneFrame();
+    }
+    ASSERT_EQ(counted, (std::vector<std::string>{"R0", "R1"}));
+    // A palette chosen, and a zoom drag, which a benchmark ignores: each
+    // asks for a frame of what is shown.
+    requestOneMoreFrame();
+    computeOneFrame();
+    const bool menuShown = menuBar.visible;
+    menuBar.visible = false;
+    zoomMode = true;
+    handleMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, {100, 100}, 2048, 2048);
+    handleCursorMove({400, 300});
+    handleMouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, {400, 300}, 2048, 2048);
+    menuBar.visible = menuShown;
+    for (int pass = 0; animating && pass < 200; ++pass) {
+        runStepperIfDue();
+        computeOneFrame();
+    }
+    log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(counted, (std::vector<std::string>{"R0", "R1", "R2"}));
+    EXPECT_EQ(uncounted, (std::vector<std::string>{"R1", "R1", "R2"}));
+    EXPECT_NE(log.find("Total rendering time 111 s\n"), std::string::npos) << log;
 }
 
 TEST_F(Stepper, ABenchmarkPausedByAMousePressAndResumedKeepsItsSum)
@@ -392,7 +566,7 @@ TEST_F(Stepper, ABenchmarkFromTheMenuFinishesTheStoppedZoomOntoRecordZeroFirst)
         currentFractal = 0;  // startBenchmark's state
         zoomRunning = true;
         zoomFramesLeft = 1;
-        zoomStep[0] = zoomStep[1] = zoomStep[2] = zoomStep[3] = 0;
+        zoomStep = {};
         framesOutstanding = 1;  // a frame still requested from before
         benchmarkMode = true;
         animating = true;

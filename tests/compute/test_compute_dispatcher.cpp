@@ -437,6 +437,7 @@ TEST_F(Dispatcher, AComputedFrameWritesItsTimeAndAddsItToTheBenchmark)
     {
         std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
         benchmarkTime = 5;
+        benchmarkFramesDue = 2;
     }
     setFramesOutstanding(1);
     testing::internal::CaptureStdout();
@@ -459,8 +460,20 @@ TEST_F(Dispatcher, AComputedFrameWritesItsTimeAndAddsItToTheBenchmark)
     computeFrame(false);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(statusOverlay->Messages().size(), 1u);
+    {
+        std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
+        EXPECT_EQ(benchmarkTime, before + lastFrameTime);
+        EXPECT_EQ(benchmarkFramesDue, 0);
+    }
+
+    // A frame the benchmark did not ask for is computed but not counted.
+    const std::int64_t asked = before + lastFrameTime;
+    setFramesOutstanding(1);
+    computeFrame(false);
+    ASSERT_GT(lastFrameTime, 0);
     std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
-    EXPECT_EQ(benchmarkTime, before + lastFrameTime);
+    EXPECT_EQ(benchmarkTime, asked);
+    benchmarkMode = false;
 }
 
 // ---- The dispatcher thread ----------------------------------------------
