@@ -125,12 +125,12 @@ bool loadFractals(const std::filesystem::path& path, std::ostream& console)
     fractalList = std::move(set.records);
     ++fractalListLoads;
     keepIdsAbove(fractalList);
-    endZoomForChosenRecord();
     currentFractal = 0;
     applyFractal(fractalList[0], console);
     queueFractal(fractalList[0]);
     console << "Loaded  " << fractalList.size() << " fractals." << std::endl;
     requestOneMoreFrame();
+    endZoomForChosenRecord();
     return true;
 }
 

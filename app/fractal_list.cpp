@@ -2,6 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <limits>
@@ -85,9 +86,26 @@ void queueFractal(const FractalRecord& record)
 
 void endZoomForChosenRecord()
 {
+    const bool zooming = zoomRunning || (animating && stepDirection == 0);
     zoomRunning = false;
     if (stepDirection == 0)
         animating = false;
+    if (!zooming)
+        return;
+    // The frames the zoom's steps asked for and the dispatcher has not begun
+    // would only compute the chosen record again: one frame stays for each
+    // queued record, and one for the frame in progress, whose end counts
+    // one off. Holding the frame lock, when free, keeps a frame from
+    // starting meanwhile.
+    std::unique_lock<std::mutex> frame(computeFrameMutex, std::try_to_lock);
+    const int inProgress = frame.owns_lock() ? 0 : 1;
+    int queued = 0;
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex);
+        queued = static_cast<int>(pendingFractals.size());
+    }
+    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+    framesOutstanding = std::min(framesOutstanding, queued + inProgress);
 }
 
 void keepIdsAbove(const std::vector<FractalRecord>& records)
@@ -101,7 +119,6 @@ void keepIdsAbove(const std::vector<FractalRecord>& records)
 void addBuiltInFractal(int type, int key)
 {
     requestOneMoreFrame();
-    endZoomForChosenRecord();
 
     FractalRecord record = builtInFractalRecord(type, key);
     record.id = nextFractalId;
@@ -114,6 +131,7 @@ void addBuiltInFractal(int type, int key)
     fractalList.push_back(record);
     currentFractal = static_cast<int>(fractalList.size()) - 1;
     queueFractal(record);
+    endZoomForChosenRecord();
 }
 
 bool canStepFractal(int direction)
@@ -150,11 +168,11 @@ bool stepFractal(int direction, bool apply)
         currentFractal += direction;
     }
 
-    if (apply)
-        endZoomForChosenRecord();
     const FractalRecord& record = fractalList[static_cast<std::size_t>(currentFractal)];
     if (direction == 0 || apply)
         applyFractal(record);
     queueFractal(record);
+    if (apply)
+        endZoomForChosenRecord();
     return true;
 }

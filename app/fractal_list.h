@@ -24,9 +24,10 @@ void applyFractal(const FractalRecord& record, std::ostream& console);
 // under pendingMutex.
 void queueFractal(const FractalRecord& record);
 
-// A record the user chose is drawn at its own bounds: an animated zoom that
-// still runs, or is about to start, ends without its remaining steps
-// (cycling goes on from the chosen record).
+// A record the user chose (queued just before) is drawn at its own bounds:
+// an animated zoom that still runs, or is about to start, ends without its
+// remaining steps (cycling goes on from the chosen record), and the frames
+// its steps asked for that the dispatcher has not begun are dropped.
 void endZoomForChosenRecord();
 
 // Moves nextFractalId above every id of `records` (never past the largest

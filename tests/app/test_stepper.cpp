@@ -241,8 +241,8 @@ TEST_F(Stepper, ABoxDrawnDuringAZoomMapsThroughThePictureOnScreen)
 }
 
 // The records a user can choose while a mouse zoom animates; each ends the
-// zoom, so the chosen record is drawn at its own bounds with no step frame
-// after it.
+// zoom, so the chosen record is drawn at its own bounds, once: no step
+// frame after it, and the steps' frames still waiting are dropped.
 TEST_F(Stepper, ARecordChosenWhileAZoomAnimatesEndsTheZoom)
 {
     const auto file = std::filesystem::temp_directory_path() /
@@ -271,7 +271,11 @@ TEST_F(Stepper, ARecordChosenWhileAZoomAnimatesEndsTheZoom)
             runStepperIfDue();
             computeOneFrame();
         }
+        // The compute side falls behind: steps' frames wait.
+        for (int pass = 1; pass <= 3; ++pass)
+            runStepperIfDue();
         ASSERT_TRUE(zoomRunning);
+        ASSERT_EQ(outstanding(), 3);
         uncounted.clear();
         c.choose();
         for (int pass = 0; pass < zoomStepCount; ++pass) {
