@@ -4,7 +4,8 @@
 //
 // Locks: fractalListMutex first; pendingMutex or framesOutstandingMutex may
 // be taken while it is held, never the reverse, and never both at once.
-// Callers may already hold fractalListMutex (it is recursive).
+// Callers may already hold fractalListMutex (it is recursive). The frame
+// lock (computeFrameMutex) is only ever tried, never waited for, here.
 #pragma once
 
 #include <iosfwd>
