@@ -25,6 +25,7 @@
 #include "toolkit/message_overlay.h"
 #include "support/fractal_set_file.h"
 #include "support/fractal_set_state.h"
+#include "support/window_tests.h"
 
 namespace {
 
@@ -517,7 +518,7 @@ TEST_F(FractalFileDialogs, TheRealDialogAsksAboutTheNameWithTheAddedExtension)
 {
     if (!getenv("DISPLAY") ||
         std::system("command -v zenity >/dev/null && command -v xdotool >/dev/null") != 0)
-        GTEST_SKIP() << "needs a display, zenity and xdotool";
+        ZENTROP_WINDOW_TEST_CANNOT_RUN("needs a display, zenity and xdotool");
     setFractalFileDialog(nullptr);
     const auto taken = dir / "noext.FRAC";
     testsupport::writeSetFile(taken, {record("X", 7), record("Y", 8), record("Z", 9)});

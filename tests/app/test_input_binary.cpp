@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "support/child_process.h"
+#include "support/window_tests.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool waitFor(ChildProcess& p, F done)
 TEST(InputBinary, AUserStepsZoomsAndResizesTheRunningProgram)
 {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xdotool is not installed";
+        ZENTROP_WINDOW_TEST_CANNOT_RUN("xdotool is not installed");
     ChildProcess p({testsupport::zentropBinary(), "--cpu2"});
     ASSERT_TRUE(p.waitForOutput("OpenGL 2.0 is ", 60s)) << p.out();
     const std::string mandelbrot = "Mandelbrot Z-range:(-2.000000, -1.500000)-(2.000000, 1.500000)";

@@ -18,6 +18,7 @@
 #include "display/palette.h"
 #include "display/render_scene.h"
 #include "support/gl_test_window.h"
+#include "support/window_tests.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ protected:
     {
         window = std::make_unique<testsupport::GLTestWindow>(640, 480);
         if (!window->ok())
-            GTEST_SKIP() << "no GL window";
+            ZENTROP_WINDOW_TEST_CANNOT_RUN("no GL window");
         mainWindow = window->window();
         forgetInputEvents();
         for (int i = 0; i < 3; ++i)
@@ -150,10 +151,10 @@ protected:
     void SetUp() override
     {
         InputWindow::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xdotool is not installed";
+            ZENTROP_WINDOW_TEST_CANNOT_RUN("xdotool is not installed");
         GLFWwindow* w = window->window();
         glfwSetMouseButtonCallback(w, mouseButtonCallback);
         glfwSetCursorPosCallback(w, cursorPosCallback);

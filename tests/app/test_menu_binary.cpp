@@ -18,6 +18,7 @@
 #include "support/child_process.h"
 #include "support/fractal_set_file.h"
 #include "support/wait_for_state.h"
+#include "support/window_tests.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ bool type(const ChildProcess& p, const std::string& keys)
 TEST(MenuBinary, QuitFromTheFileMenuShutsDownInOrder)
 {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xdotool is not installed";
+        ZENTROP_WINDOW_TEST_CANNOT_RUN("xdotool is not installed");
     ChildProcess p({testsupport::zentropBinary(), "--cpu2"});
     ASSERT_TRUE(p.waitForOutput("OpenGL 2.0 is ", 60s)) << p.out();
 
@@ -64,7 +65,7 @@ TEST(MenuBinary, QuitFromTheFileMenuShutsDownInOrder)
 TEST(MenuBinary, ChoosingADeviceFromTheCpuBuildsItsKernels)
 {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xdotool is not installed";
+        ZENTROP_WINDOW_TEST_CANNOT_RUN("xdotool is not installed");
     std::string listing;
     testsupport::runToEnd({testsupport::zentropBinary(), "--list"}, &listing, 60s);
     if (listing.find(" Device ID: ") == std::string::npos)
@@ -89,7 +90,7 @@ TEST(MenuBinary, ChoosingADeviceFromTheCpuBuildsItsKernels)
 TEST(MenuBinary, TheFileDialogsStartWhereTheProgramWasStarted)
 {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xdotool is not installed";
+        ZENTROP_WINDOW_TEST_CANNOT_RUN("xdotool is not installed");
     const auto dir = std::filesystem::temp_directory_path() /
                      ("zentrop-start-folder-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
@@ -165,7 +166,7 @@ std::string readBytes(const std::filesystem::path& path)
 TEST(MenuBinary, InformationAndSaveKeepADeepSetByteForByte)
 {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xdotool is not installed";
+        ZENTROP_WINDOW_TEST_CANNOT_RUN("xdotool is not installed");
     const auto dir = std::filesystem::temp_directory_path() /
                      ("zentrop-deep-set-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);

@@ -19,6 +19,7 @@
 #include "display/shaders.h"
 #include "display/texture_state.h"
 #include "support/gl_test_window.h"
+#include "support/window_tests.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ protected:
     void SetUp() override
     {
         if (!window.ok())
-            GTEST_SKIP() << "no window";
+            ZENTROP_WINDOW_TEST_CANNOT_RUN("no window");
         shaders = shaderExtensionsSupported();
         if (shaders)
             zgl::loadShaderEntryPoints();

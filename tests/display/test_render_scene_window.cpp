@@ -25,6 +25,7 @@
 #include "display/palette_entry.h"
 #include "display/render_scene.h"
 #include "support/gl_test_window.h"
+#include "support/window_tests.h"
 #include "toolkit/glut_menu.h"
 #include "toolkit/message_overlay.h"
 #include "toolkit/steady_clock.h"
@@ -87,7 +88,7 @@ protected:
     void SetUp() override
     {
         if (!window->ok())
-            GTEST_SKIP() << "no window";
+            ZENTROP_WINDOW_TEST_CANNOT_RUN("no window");
         paletteType = 0;
         syncMode = false;
         cpuMode = true;

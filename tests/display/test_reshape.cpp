@@ -14,6 +14,7 @@
 #include "app/state.h"
 #include "display/reshape.h"
 #include "support/gl_test_window.h"
+#include "support/window_tests.h"
 #include "toolkit/message_overlay.h"
 #include "toolkit/text.h"
 #include "toolkit/text_input.h"
@@ -44,7 +45,7 @@ protected:
     void SetUp() override
     {
         if (!window->ok())
-            GTEST_SKIP() << "no GL window";
+            ZENTROP_WINDOW_TEST_CANNOT_RUN("no GL window");
         // Every case starts from the 1024 x 768 space the bar was made for.
         quietly([] { reshapeFramebuffer(window->window(), 1024, 768); });
         menuBar.x = 0;

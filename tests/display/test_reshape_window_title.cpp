@@ -7,6 +7,7 @@
 #include "app/state.h"
 #include "display/window_title.h"
 #include "support/gl_test_window.h"
+#include "support/window_tests.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ TEST(WindowTitle, DepthOfTheCurrentContextAndTheFile)
 {
     testsupport::GLTestWindow window(64, 64);
     if (!window.ok())
-        GTEST_SKIP() << "no GL window";
+        ZENTROP_WINDOW_TEST_CANNOT_RUN("no GL window");
 
     // The test display has 8 bits per channel.
     tenBitColour = true;

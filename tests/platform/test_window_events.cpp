@@ -11,6 +11,7 @@
 
 #include "platform/window_events.h"
 #include "support/gl_test_window.h"
+#include "support/window_tests.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ TEST(CloseRequest, IsTakenAloneAndOtherEventsStayQueuedInOrder)
     EXPECT_FALSE(platform::takeCloseRequest(nullptr));
     testsupport::GLTestWindow w(64, 64);
     if (!w.ok())
-        GTEST_SKIP() << "no window";
+        ZENTROP_WINDOW_TEST_CANNOT_RUN("no window");
     Display* display = glfwGetX11Display();
     const Window window = glfwGetX11Window(w.window());
     glfwPollEvents();

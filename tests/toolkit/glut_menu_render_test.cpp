@@ -12,6 +12,7 @@
 #include "toolkit_gl.h"
 #include "toolkit/glut_menu.h"
 #include "toolkit/text.h"
+#include "support/window_tests.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
     void SetUp() override
     {
         if (!toolkittest::glWindow().ok())
-            GTEST_SKIP() << "no display";
+            ZENTROP_WINDOW_TEST_CANNOT_RUN("no display");
     }
 
     void draw(CGlutMenu& root)

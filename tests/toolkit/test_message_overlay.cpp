@@ -10,6 +10,7 @@
 
 #include "toolkit/message_overlay.h"
 #include "toolkit_gl.h"
+#include "support/window_tests.h"
 
 using namespace toolkittest;
 
@@ -111,7 +112,7 @@ TEST_F(MessageOverlayTest, PostMessageGoesToTheStatusPanelOnceItExists)
 TEST_F(MessageOverlayTest, DrawsTheThreeOldestLinesAndLaterOnesMoveUp)
 {
     if (!prepareWidgetSpace())
-        GTEST_SKIP() << "no GL window or font";
+        ZENTROP_WINDOW_TEST_CANNOT_RUN("no GL window or font");
 
     const float x = 300.0f, y = 200.0f;
     CMessageOverlay panel(x, y, 1.0f, fakeClock);
@@ -163,7 +164,7 @@ TEST_F(MessageOverlayTest, DrawsTheThreeOldestLinesAndLaterOnesMoveUp)
 TEST_F(MessageOverlayTest, ALineWiderThanTheRoomLeftGoesOnInTheRowsBelow)
 {
     if (!prepareWidgetSpace())
-        GTEST_SKIP() << "no GL window or font";
+        ZENTROP_WINDOW_TEST_CANNOT_RUN("no GL window or font");
 
     // The status panel's origin: 0.6 of the width, 0.3 of the height.
     const float x = 0.6f * windowWidth, y = 0.3f * windowHeight;

@@ -14,6 +14,7 @@
 #include "toolkit/text.h"
 #include "toolkit/text_input.h"
 #include "toolkit_gl.h"
+#include "support/window_tests.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ protected:
     {
         reset();
         if (!toolkittest::prepareWidgetSpace())
-            GTEST_SKIP() << "no GL window or font";
+            ZENTROP_WINDOW_TEST_CANNOT_RUN("no GL window or font");
     }
     void TearDown() override { reset(); }
     static void reset()

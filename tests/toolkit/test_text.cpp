@@ -11,6 +11,7 @@
 
 #include "toolkit/text.h"
 #include "toolkit_gl.h"
+#include "support/window_tests.h"
 
 using namespace toolkittest;
 
@@ -22,7 +23,7 @@ protected:
     {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         if (!prepareWidgetSpace())
-            GTEST_SKIP() << "no GL window or font";
+            ZENTROP_WINDOW_TEST_CANNOT_RUN("no GL window or font");
     }
 };
 

@@ -15,6 +15,7 @@
 #include "toolkit/text.h"
 #include "toolkit/text_input.h"
 #include "toolkit_gl.h"
+#include "support/window_tests.h"
 
 namespace {
 
@@ -401,7 +402,7 @@ TEST_F(TextInputTest, ClicksPressTheButtonUnderThePointer)
 TEST_F(TextInputTest, ClicksAreScaledThroughTheBoxWindow)
 {
     if (!toolkittest::glWindow().ok())
-        GTEST_SKIP() << "no display";
+        ZENTROP_WINDOW_TEST_CANNOT_RUN("no display");
     CTextInput box;
     box.type = 2;
     box.lines = {"line"};
@@ -531,7 +532,7 @@ protected:
     {
         TextInputTest::SetUp();
         if (!toolkittest::prepareWidgetSpace())
-            GTEST_SKIP() << "no GL window or font";
+            ZENTROP_WINDOW_TEST_CANNOT_RUN("no GL window or font");
     }
 
     static float advance(const std::string& s) { return font->Advance(s.c_str()); }

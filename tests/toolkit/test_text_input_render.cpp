@@ -17,6 +17,7 @@
 #include "toolkit/text.h"
 #include "toolkit/text_input.h"
 #include "toolkit_gl.h"
+#include "support/window_tests.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ protected:
         currentTextInput = nullptr;
         openTextInputs = 0;
         if (!toolkittest::prepareWidgetSpace())
-            GTEST_SKIP() << "no GL window or font";
+            ZENTROP_WINDOW_TEST_CANNOT_RUN("no GL window or font");
     }
     void TearDown() override
     {
