@@ -10,6 +10,7 @@
 #   bash bench/idle_cpu.sh [binary] [seconds] [-- zentrop arguments]
 #
 # Defaults: build/zentrop, 10 s, CPU mode (--cpu with every hardware thread).
+# ZENTROP_BENCH_DISPLAY=:N runs it on display :N (see bench/x_session.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 binary="${1:-$root/build/zentrop}"
@@ -52,7 +53,7 @@ rss_kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$app_pid/status")
 awk -v rss="$rss_kb" 'BEGIN { printf "resident size: %.0f MB\n", rss * 1024 / 1e6 }'
 
 command -v xdotool >/dev/null || { echo "no xdotool: the other states are not measured" >&2; exit 0; }
-window=$(xdotool search --sync --name '^Zentrop' | head -n1)
+window=$(program_window "$app_pid") || { echo "no Zentrop window found" >&2; exit 2; }
 read -r width height < <(xdotool getwindowgeometry --shell "$window" |
                          awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w, h }')
 cx=$((width / 2)) cy=$((height / 2))

@@ -11,7 +11,8 @@
 #
 # Defaults: 3 rounds, 20 presses, CPU mode (--cpu with every hardware
 # thread). The grabbing tool is build/bench/zentrop_key_latency, or
-# $ZENTROP_KEY_LATENCY.
+# $ZENTROP_KEY_LATENCY. ZENTROP_BENCH_DISPLAY=:N runs it on display :N (see
+# bench/x_session.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 rounds=3 presses=20 binaries=()
@@ -43,7 +44,11 @@ measure() {
     stop_session
     return 0
   fi
-  window=$(xdotool search --sync --name '^Zentrop' | head -n1)
+  if ! window=$(program_window "$app_pid"); then
+    echo "round $round  $binary: no figure (no Zentrop window found)"
+    stop_session
+    return 0
+  fi
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   # Keys go to the menu bar, whose first item is File. Sent without
   # --window, so through XTEST like the measured keys.

@@ -1,9 +1,14 @@
-# Sourced by the bench scripts: the real program on a private virtual X
-# display with Mesa's software renderer. Makes the scratch folder $work and
-# sets $DISPLAY, $xvfb_pid and $app_pid; whatever it started ends, and the
-# folder goes, when the script exits.
+# Sourced by the bench scripts: the real program on a virtual X display with
+# Mesa's software renderer. The display is the one ZENTROP_BENCH_DISPLAY
+# names (:N), used as it is when a server answers there and otherwise
+# started there, or else a private one on a free number. Makes the scratch
+# folder $work and sets $DISPLAY and $app_pid; whatever it started ends,
+# and the folder goes, when the script exits.
 
-xvfb_pid="" app_pid=""
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/virtual_display.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/program_window.sh"
+
+app_pid=""
 work="$(mktemp -d)"
 end_session_work() {
   set +e
@@ -12,15 +17,15 @@ end_session_work() {
 }
 trap end_session_work EXIT
 
-# Starts a private display of the given size (default 1920x1080); the
-# server picks a free number and writes it out.
+# Opens the display, of the given size (default 1920x1080) when started here.
 start_display() {
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "${1:-1920x1080}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; return 2; }
-  export DISPLAY=":$(head -n1 "$work/display")"
+  local given="${ZENTROP_BENCH_DISPLAY:-}"
+  if [ -n "$given" ] && DISPLAY="$given" xdpyinfo >/dev/null 2>&1; then
+    export DISPLAY="$given"
+  else
+    start_virtual_display "${1:-1920x1080}" ${given:+"$given"} || return 2
+  fi
+  echo "Running on display $DISPLAY" >&2
   export LIBGL_ALWAYS_SOFTWARE=1
   export POCL_CACHE_DIR="$work/pocl"
 }
@@ -44,6 +49,6 @@ start_program() {
 # Ends the program and the display, whichever were started.
 stop_session() {
   if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; fi
-  app_pid="" xvfb_pid=""
+  app_pid=""
+  stop_virtual_display
 }

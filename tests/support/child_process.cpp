@@ -150,23 +150,16 @@ std::string xwinHelper() { return ZENTROP_XWIN; }
 
 std::string programWindow(const ChildProcess& process)
 {
-    const std::string command = "xdotool search --all --pid " + std::to_string(process.pid()) +
-                                " --name '^Zentrop' 2>/dev/null";
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (std::chrono::steady_clock::now() < giveUp) {
-        std::string found;
-        if (FILE* search = popen(command.c_str(), "r")) {
-            char buffer[64];
-            while (fgets(buffer, sizeof buffer, search))
-                found += buffer;
-            pclose(search);
-        }
-        const auto end = found.find('\n');
-        if (end != std::string::npos && end > 0)
-            return found.substr(0, end);
-        usleep(100000);
+    const std::string command =
+        std::string("bash '") + ZENTROP_PROGRAM_WINDOW + "' " + std::to_string(process.pid());
+    std::string found;
+    if (FILE* search = popen(command.c_str(), "r")) {
+        char buffer[64];
+        while (fgets(buffer, sizeof buffer, search))
+            found += buffer;
+        pclose(search);
     }
-    return "";
+    return found.substr(0, found.find('\n'));
 }
 
 std::vector<std::string> lines(const std::string& text)

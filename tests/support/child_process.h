@@ -59,11 +59,8 @@ std::string zentropBinary();
 std::string xwinHelper();
 
 // The X window id (decimal) of the top-level window of `process` whose title
-// starts with "Zentrop", found with xdotool; "" when none is found within a
-// minute. Found by the process as well as the title, because xdotool
-// matches titles ignoring case and other test programs' windows on the same
-// display are called "zentrop-test"; tried again when a search fails, as it
-// does when another program's window goes away while the search runs.
+// starts with "Zentrop"; "" when none is found within a minute. Found by
+// scripts/program_window.sh, as the bench scripts find it.
 std::string programWindow(const ChildProcess& process);
 
 // Splits text into lines (without newlines; carriage returns kept).
