@@ -1,4 +1,5 @@
 #include "app/device_list.h"
+#include "app/device_list_test_hooks.h"
 
 #include "app/state.h"
 

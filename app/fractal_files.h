@@ -9,10 +9,6 @@
 #include <filesystem>
 #include <iosfwd>
 
-namespace platform {
-class FileDialog;
-}
-
 // Reads the set file. When it is readable and holds a complete, sound set:
 // replaces fractalList, moves nextFractalId above its ids (the ids stay as
 // stored), ends a running zoom, makes record 0 current, applies and queues
@@ -55,10 +51,6 @@ DialogLoad loadFractalsFromDialog();
 // through the dialog moves lastSavePath's name into its folder. Returns
 // whether the set was saved.
 bool saveFractalsDialog();
-
-// The dialog used by the two functions above; null restores the system's
-// own. For tests.
-void setFractalFileDialog(platform::FileDialog* dialog);
 
 // Adds ".FRAC" to a path without an extension, as the save dialog's
 // default extension does.

@@ -3,6 +3,7 @@
 
 #include "app/fractal_files.h"
 #include "app/fractal_files_format.h"
+#include "app/fractal_files_test_hooks.h"
 #include "app/state.h"
 #include "display/window_title.h"
 #include "platform/file_dialog.h"

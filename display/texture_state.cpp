@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "compute/compute_state.h"
-#include "display/display_state.h"
+#include "display/gl_entry_points.h"
 #include "display/shaders.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/file_replace.h"
+#include "platform/file_write_result.h"
 
 namespace platform {
 

@@ -15,7 +15,8 @@
 //   may not write to), when the new file could not get the old one's owner
 //   or one of its attributes (one the user may not read or set), or when
 //   the target has more than one name (hard links, which would all keep the
-//   old content), the target is written in place; the result says so. A failed in-place write leaves the old content whole where it can
+//   old content), the target is written in place; the result says so. A failed in-place
+//   write leaves the old content whole where it can
 //   (platform/file_in_place.h), and the error says whether it did.
 // - A write beyond the file-size limit fails like any other write error
 //   (SIGXFSZ is ignored from the first call on). A failed write through the
@@ -25,34 +26,12 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
-#include <functional>
-#include <string>
+
+#include "platform/file_write_result.h"
 
 namespace platform {
 
-struct FileWriteResult {
-    bool ok = false;
-    std::string error;               // why it failed, when !ok
-    bool inPlace = false;            // the target itself was opened and written
-    std::string inPlaceReason;       // why no temporary file was made, when inPlace
-    std::filesystem::path written;   // the file written: the target after links
-};
-
 FileWriteResult writeWholeFile(const std::filesystem::path& path, const void* data,
                                std::size_t size);
-
-// The temporary file's name for `target` with the given middle part, at
-// most `nameLimit` bytes long (its folder part aside). The target's name is
-// cut, never inside a UTF-8 character, to make room.
-std::filesystem::path temporaryFileName(const std::filesystem::path& target,
-                                        const std::string& middle, std::size_t nameLimit = 255);
-
-// Test seam: when set, supplies the middle parts of temporary names instead
-// of the random source.
-inline std::function<std::string()> temporaryMiddleForTesting;
-
-// Test seam: when set, in-place writes behave as on a file system that
-// cannot reserve space.
-inline bool skipSpaceReservationForTesting = false;
 
 }  // namespace platform

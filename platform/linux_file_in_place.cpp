@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/file_replace_test_hooks.h"
 #include "platform/text.h"
 
 namespace platform {

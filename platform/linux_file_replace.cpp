@@ -14,6 +14,7 @@
 
 #include "platform/file_attributes.h"
 #include "platform/file_in_place.h"
+#include "platform/file_replace_test_hooks.h"
 #include "platform/text.h"
 
 namespace platform {

@@ -206,24 +206,4 @@ private:
     float scrollMark = 0.0f;       // height of each scroll mark's strip; 0 unless scrolling
 };
 
-// Holds sub-menus replaced during event handling until the outermost
-// handler returns. Used by the input handlers; exposed for the tests.
-namespace detail {
-void beginEvent();
-void endEvent();
-void retire(std::unique_ptr<CGlutMenu> menu);
-std::size_t retiredCount();
-// The part of a label a menu shows: the whole label when it has at most
-// `visible` characters, otherwise `visible` characters from `offset`
-// (modulo the length), continued from the start after the end.
-std::string visibleLabel(const std::string& label, int visible, int offset);
-// What a list item shows in `room` pixels: the whole label when it has at
-// most `visible` characters and fits; otherwise the scrolling window of
-// visibleLabel (over the whole label when it is short but too wide), cut to
-// the characters that fit.
-std::string shownLabel(const std::string& label, int visible, float room, int offset);
-// Whether shownLabel scrolls the label.
-bool labelScrolls(const std::string& label, int visible, float room);
-}  // namespace detail
-
 }  // namespace GlutMenu

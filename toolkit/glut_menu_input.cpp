@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "toolkit/glut_menu.h"
+#include "toolkit/glut_menu_detail.h"
 #include "toolkit/glut_menu_textbox.h"
 #include "toolkit/shown_rows.h"
 #include "toolkit/text.h"

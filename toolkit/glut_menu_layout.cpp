@@ -6,6 +6,7 @@
 
 #include "platform/utf8.h"
 #include "toolkit/glut_menu.h"
+#include "toolkit/glut_menu_detail.h"
 #include "toolkit/shown_rows.h"
 #include "toolkit/text.h"
 

@@ -8,6 +8,7 @@
 
 #include "platform/utf8.h"
 #include "toolkit/glut_menu.h"
+#include "toolkit/glut_menu_detail.h"
 #include "toolkit/glut_menu_textbox.h"
 #include "toolkit/text.h"
 #include "toolkit/widget_quad.h"

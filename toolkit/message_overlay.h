@@ -14,11 +14,12 @@
 
 class CMessageOverlay {
 public:
-    // Nanoseconds of a clock that never goes backwards. Tests inject their own.
+    // Nanoseconds of a clock that never goes backwards.
     using Clock = std::int64_t (*)();
 
     // Origin (x, y) of the first line's baseline in the widget space, lines
-    // dropped once more whole seconds than `timeout` have passed.
+    // dropped once more whole seconds than `timeout` have passed on `clock`,
+    // which stamps and expires them.
     CMessageOverlay(float x, float y, float timeout, Clock clock = steadyNanoseconds);
 
     CMessageOverlay(const CMessageOverlay&) = delete;
@@ -33,9 +34,8 @@ public:
 
     // Main thread, inside a widget pass: draws the three oldest live lines in
     // the current GL colour, one line step (1.1 x the height of "I") apart.
-    // A line wider than the
-    // room between the origin and the window's right edge is wrapped onto
-    // the rows below it.
+    // A line wider than the room between the origin and the window's right
+    // edge is wrapped onto the rows below it.
     void Render();
 
     // Copy of the live lines, oldest first.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/device_list.h"
+#include "app/device_list_test_hooks.h"
 #include "app/menu_ticks.h"
 #include "app/menu_tree.h"
 #include "app/state.h"

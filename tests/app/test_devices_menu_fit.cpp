@@ -9,6 +9,7 @@
 #include <string>
 
 #include "menu_test_fixture.h"
+#include "toolkit/glut_menu_detail.h"
 #include "toolkit/text.h"
 
 namespace {

@@ -20,6 +20,7 @@
 
 #include "app/fractal_files.h"
 #include "app/fractal_files_format.h"
+#include "app/fractal_files_test_hooks.h"
 #include "app/state.h"
 #include "platform/file_dialog.h"
 #include "toolkit/message_overlay.h"

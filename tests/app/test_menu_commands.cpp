@@ -14,6 +14,7 @@
 
 #include "app/fractal_catalogue.h"
 #include "app/fractal_files.h"
+#include "app/fractal_files_test_hooks.h"
 #include "app/fractal_list.h"
 #include "app/lifecycle_callbacks.h"
 #include "app/menu_commands.h"

@@ -17,7 +17,7 @@
 #include "app/fractal_files.h"
 #include "app/fractal_list.h"
 #include "app/input_callbacks.h"
-#include "app/device_list.h"
+#include "app/device_list_test_hooks.h"
 #include "app/state.h"
 #include "app/stepper.h"
 #include "compute/compute_frame.h"

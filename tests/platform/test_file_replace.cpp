@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/file_replace.h"
+#include "platform/file_replace_test_hooks.h"
 #include "support/child_process.h"
 
 namespace fs = std::filesystem;

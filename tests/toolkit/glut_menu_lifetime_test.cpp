@@ -10,6 +10,7 @@
 
 #include "glut_menu_fixture.h"
 #include "toolkit/glut_menu.h"
+#include "toolkit/glut_menu_detail.h"
 
 namespace {
 

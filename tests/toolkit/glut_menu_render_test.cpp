@@ -11,6 +11,7 @@
 #include "glut_menu_fixture.h"
 #include "toolkit_gl.h"
 #include "toolkit/glut_menu.h"
+#include "toolkit/glut_menu_detail.h"
 #include "toolkit/text.h"
 #include "support/window_tests.h"
 

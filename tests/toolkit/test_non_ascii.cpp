@@ -11,6 +11,7 @@
 #include "app/state.h"
 #include "platform/utf8.h"
 #include "toolkit/glut_menu.h"
+#include "toolkit/glut_menu_detail.h"
 #include "toolkit/text.h"
 #include "toolkit/text_input.h"
 #include "toolkit_gl.h"
