@@ -1,5 +1,6 @@
 #include "app/devices_commands.h"
 
+#include <iostream>
 #include <mutex>
 
 #include "app/device_list.h"
@@ -8,6 +9,7 @@
 #include "app/menu_ticks.h"
 #include "app/state.h"
 #include "app/system_information.h"
+#include "toolkit/message_overlay.h"
 
 using GlutMenu::CGlutMenu;
 
@@ -17,6 +19,10 @@ namespace {
 // returning to the remembered device must then build again when sharing is
 // to be used there.
 bool kernelsBuiltWithoutSharing = false;
+
+// The last build for the remembered device failed and the CPU took over:
+// choosing that device again builds again.
+bool deviceBuildFailed = false;
 
 // interopInUse from the sharing rule, shown on the sharing item.
 void applySharingRule(CGlutMenu* menu)
@@ -52,9 +58,10 @@ bool chooseDevice(CGlutMenu* menu, int position, int deviceCount)
     // sharing: build again when sharing is to be used there.
     const bool sharingMissing = !newDevice && cpuMode && kernelsBuiltWithoutSharing &&
                                 sharingOffered(index) && interopAllowed;
+    const bool buildAgain = !newDevice && deviceBuildFailed;
     // The kernels are marked stale before the switch, so the dispatcher never
     // runs the previous choice's kernels for the new one.
-    if (newDevice || sharingMissing)
+    if (newDevice || sharingMissing || buildAgain)
         holdKernels();
     cpuMode = false;
     tickByLabel(menu, labelCPU, false);
@@ -71,7 +78,7 @@ bool chooseDevice(CGlutMenu* menu, int position, int deviceCount)
     // device's kernel choice follows the ticked precision.
     useDoubleKernel = useDouble ? 1 : 0;
     if (!newDevice)
-        return sharingMissing;
+        return sharingMissing || buildAgain;
     clDeviceIndex = index;
     enableByLabel(menu, labelUseInterop, sharingSelectable());
     interopInUse = interopAvailable();
@@ -178,12 +185,33 @@ void devicesMenuCallback(int& item, CGlutMenu* menu, void*)
         applySharingRule(menu);
         if (clDeviceIndex != -1) {
             kernelsBuiltWithoutSharing = !interopInUse;
+            deviceBuildFailed = false;
             requestKernelBuild();
         }
     }
 
     updatePrecisionTicks(devicesMenu());
     requestOneMoreFrame();
+}
+
+void useCpuAfterFailedBuild()
+{
+    if (!takeFailedKernelBuild())
+        return;
+    const std::string text = "Using the CPU instead";
+    std::cout << text << std::endl;
+    postMessage(text);
+    deviceBuildFailed = true;
+    // As if "CPU" had been chosen: the set, its current record and the view
+    // stay, and the frames waiting for the kernels are computed on the CPU.
+    if (CGlutMenu* menu = devicesMenu()) {
+        int cpuItem = menu->FindItem(labelCPU);
+        devicesMenuCallback(cpuItem, menu, nullptr);
+    } else {
+        cpuMode = true;
+        interopInUse = false;
+        requestOneMoreFrame();
+    }
 }
 
 void threadsMenuCallback(int& item, CGlutMenu* menu, void*)

@@ -12,6 +12,12 @@
 // the sharing item changed what the kernels must be built for.
 void devicesMenuCallback(int& item, GlutMenu::CGlutMenu* menu, void* userData);
 
+// Once per pass of the frame loop: when the kernel build for the latest
+// request failed (the OpenCL thread reported it), says so ("Using the CPU
+// instead") and computes on the CPU, as the "CPU" item does; choosing the
+// device again then builds again.
+void useCpuAfterFailedBuild();
+
 // Callback of "CPU Threads": item n sets cpuThreadCount to n + 1.
 void threadsMenuCallback(int& item, GlutMenu::CGlutMenu* menu, void* userData);
 

@@ -2,6 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "app/devices_commands.h"
 #include "app/frame_pacing.h"
 #include "app/state.h"
 #include "app/stepper.h"
@@ -18,6 +19,9 @@ void runFrameLoop()
         waitForEventsUntil(stepDue);
         if (quitRequested || glfwWindowShouldClose(mainWindow))
             break;
+        // The OpenCL thread cannot change the menus: a failed build is
+        // taken here, and the CPU takes over.
+        useCpuAfterFailedBuild();
         // The animation keeps to the beat however often input wakes the
         // loop.
         const auto now = FramePacer::Clock::now();

@@ -2,8 +2,11 @@
 
 #include <GLFW/glfw3.h>
 
+#include <atomic>
+#include <cstdint>
 #include <iostream>
 #include <mutex>
+#include <sstream>
 #include <vector>
 
 #include "compute/compute_state.h"
@@ -14,6 +17,14 @@
 #include "toolkit/message_overlay.h"
 
 namespace {
+
+// Numbers the build requests (main thread) so that the main thread can tell
+// whether a failed build served the latest one (0: no failure to report).
+std::atomic<std::uint64_t> buildRequestsMade{0};
+std::atomic<std::uint64_t> failedBuildRequest{0};
+
+// Build log lines the status panel gets; the console gets the whole log.
+constexpr int panelLogLines = 3;
 
 [[noreturn]] void buildFailed(const char* message, int code)
 {
@@ -45,22 +56,47 @@ void createContext(const platform::OpenCLApi& cl, COpenCLState& s, cl_platform_i
     s.interop = sharing;
 }
 
-void printBuildLog(const platform::OpenCLApi& cl, const COpenCLState& s, cl_program program)
+// The program's build log for the device; empty when there is none.
+std::string buildLog(const platform::OpenCLApi& cl, const COpenCLState& s, cl_program program)
 {
     size_t size = 0;
     if (cl.GetProgramBuildInfo(program, s.device, CL_PROGRAM_BUILD_LOG, 0, nullptr, &size) !=
         CL_SUCCESS)
         size = 0;
-    if (size == 0) {
-        std::cout << "Build log is nullptr" << std::endl;
-        return;
-    }
+    if (size == 0)
+        return "";
     std::vector<char> log(size + 1, '\0');
     cl.GetProgramBuildInfo(program, s.device, CL_PROGRAM_BUILD_LOG, size, log.data(), nullptr);
-    std::cout << log.data() << std::endl;
+    return log.data();
 }
 
-void buildPass(const platform::OpenCLApi& cl, COpenCLState& s, int pass, const std::string& source)
+// The failure, its code and the build log on the console; the same with
+// only the log's first lines on the status panel.
+void reportFailedBuild(const platform::OpenCLApi& cl, const COpenCLState& s, cl_program program)
+{
+    const std::string failed = "Could not build program";
+    const std::string code = "Error code " + std::to_string(s.lastError);
+    std::string log = buildLog(cl, s, program);
+    if (log.empty())
+        log = "Build log is nullptr";
+    std::cout << failed << std::endl;
+    std::cout << code << std::endl;
+    std::cout << log << std::endl;
+
+    postMessage(failed);
+    postMessage(code);
+    std::istringstream lines(log);
+    int posted = 0;
+    for (std::string line; posted < panelLogLines && std::getline(lines, line);) {
+        if (line.empty())
+            continue;
+        postMessage(line);
+        ++posted;
+    }
+}
+
+// False when the device's compiler rejects the program (reported here).
+bool buildPass(const platform::OpenCLApi& cl, COpenCLState& s, int pass, const std::string& source)
 {
     const char* text = source.c_str();
     const size_t length = source.size();
@@ -71,15 +107,14 @@ void buildPass(const platform::OpenCLApi& cl, COpenCLState& s, int pass, const s
     const std::string options = clBuildOptions(pass == 0);
     s.lastError = cl.BuildProgram(s.programs[pass], 1, &s.device, options.c_str(), nullptr, nullptr);
     if (s.lastError != CL_SUCCESS) {
-        std::cout << "Could not build program" << std::endl;
-        std::cout << "Error code " << s.lastError << std::endl;
-        printBuildLog(cl, s, s.programs[pass]);
-        platform::fatalExit(5);
+        reportFailedBuild(cl, s, s.programs[pass]);
+        return false;
     }
 
     s.kernels[pass] = cl.CreateKernel(s.programs[pass], "do_work", &s.lastError);
     if (s.lastError != CL_SUCCESS || !s.kernels[pass])
         buildFailed("Could not create kernel", 6);
+    return true;
 }
 
 KernelBuildSettings currentBuildSettings()
@@ -127,12 +162,21 @@ void setInteropInUse(bool sharing, bool rebuild)
 void requestKernelBuild()
 {
     kernelsReady = false;
+    // Counted before the flag is set: the build that takes the flag reads
+    // this request's number, or a later one.
+    ++buildRequestsMade;
     kernelRebuildRequested = true;
     buildSemaphore.release();
     postMessage(std::string("Compiling Kernels ") + (interopInUse ? " (with interop)" : ""));
 }
 
-void buildKernels(const KernelBuildSettings& settings)
+bool takeFailedKernelBuild()
+{
+    const std::uint64_t failed = failedBuildRequest.exchange(0);
+    return failed != 0 && failed == buildRequestsMade;
+}
+
+bool buildKernels(const KernelBuildSettings& settings)
 {
     COpenCLState& s = openCLState;
     if (!s.api)
@@ -159,13 +203,17 @@ void buildKernels(const KernelBuildSettings& settings)
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 0 && !s.deviceHasDouble)
             continue;
-        buildPass(cl, s, pass, settings.source);
+        if (!buildPass(cl, s, pass, settings.source)) {
+            releaseOpenCL();
+            return false;
+        }
     }
     // Only the kernels of this build: without double support kernels[0]
     // still holds the previous build's released handle.
     const int firstBuilt = s.deviceHasDouble ? 0 : 1;
     localWorkSize = fittingGroupSide(cl, s.device, s.kernels + firstBuilt, 2 - firstBuilt);
     s.initialised = true;
+    return true;
 }
 
 void buildRequestedKernels()
@@ -175,6 +223,7 @@ void buildRequestedKernels()
     // Cleared before the settings are read: a request made from here on is
     // served by the next build, which reads the settings after it.
     kernelRebuildRequested = false;
+    const std::uint64_t served = buildRequestsMade;
     const KernelBuildSettings settings = currentBuildSettings();
 
     // Fixed log text ("precison" included), printed for every build.
@@ -182,7 +231,11 @@ void buildRequestedKernels()
     useDoubleKernel = settings.useDouble ? 1 : 0;
     if (openCLWindow)
         glfwMakeContextCurrent(openCLWindow);
-    buildKernels(settings);
+    if (!buildKernels(settings)) {
+        // The kernels stay not ready; the main thread moves to the CPU.
+        failedBuildRequest = served;
+        return;
+    }
     if (!kernelRebuildRequested)
         kernelsReady = true;
 }

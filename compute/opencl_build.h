@@ -1,8 +1,10 @@
 // The OpenCL thread and the kernel build: on request it creates the context
 // (with OpenGL sharing when sharing is in use), the command queue, and from
 // the kernel source a double program (devices with double support) and a
-// float program, each with its kernel `do_work`. A failing step ends the
-// process with exit code 2 (context) to 6 (kernel).
+// float program, each with its kernel `do_work`. A program the device's
+// compiler rejects is reported and leaves the kernels not ready, so the
+// program can go on on the CPU; any other failing step ends the process
+// with exit code 2 (context), 3 (queue), 4 (program) or 6 (kernel).
 #pragma once
 #include <string>
 
@@ -22,13 +24,19 @@ void holdKernels();
 // holdKernels and requestKernelBuild, as a change of sharing needs.
 void setInteropInUse(bool sharing, bool rebuild);
 
+// Main thread: true, once, when the build that served the latest request
+// failed because the compiler rejected the program. A failed build that a
+// newer request has overtaken is not reported: that request builds again.
+bool takeFailedKernelBuild();
+
 // Body of the OpenCL thread: waits on buildSemaphore and builds on each
 // pending request; returns once quitRequested is set.
 void openCLThread();
 
 // One build for the current settings (device, precision, sharing, image
 // size), as the OpenCL thread runs it: holds computeFrameMutex, so it never
-// overlaps a frame run, and sets kernelsReady unless a newer request came.
+// overlaps a frame run, and sets kernelsReady unless a newer request came
+// or the build failed (then takeFailedKernelBuild tells the main thread).
 void buildRequestedKernels();
 
 // Build options: "-D TYPE=double  -D _USE_DOUBLE_WIN32 -D buffer_type=ushort
@@ -46,5 +54,8 @@ struct KernelBuildSettings {
 
 // Replaces the build objects of openCLState by a build from `settings`:
 // releases the old objects, creates context, queue, programs and kernels.
-// Ends the process with 2..6 when a step fails.
-void buildKernels(const KernelBuildSettings& settings);
+// False when the compiler rejected a program: the failure, its code and
+// the build log are on the console and the status panel, and no build
+// object is left. Ends the process with 2, 3, 4 or 6 when another step
+// fails.
+bool buildKernels(const KernelBuildSettings& settings);

@@ -37,6 +37,7 @@ struct World {
     // Build steps that fail: context, queue, program, build, kernel.
     cl_int contextError = CL_SUCCESS, queueError = CL_SUCCESS, programError = CL_SUCCESS,
            buildError = CL_SUCCESS, kernelError = CL_SUCCESS;
+    std::string buildFailsOn;  // non-empty: buildError only for options that contain it
     std::string buildLog;
     std::vector<cl_context_properties> contextProperties;  // of the last context
     std::vector<std::string> calls;
@@ -227,6 +228,8 @@ inline cl_int BuildProgram(cl_program, cl_uint, const cl_device_id*, const char*
                            void(CL_CALLBACK*)(cl_program, void*), void*)
 {
     world.calls.push_back(std::string("build ") + options);
+    if (!world.buildFailsOn.empty() && std::string(options).find(world.buildFailsOn) == std::string::npos)
+        return CL_SUCCESS;
     return world.buildError;
 }
 

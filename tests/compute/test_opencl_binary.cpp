@@ -1,6 +1,7 @@
 // The real binary on the PoCL device: start-up chooses the device, the
 // first frame asks for the kernel build, frames are computed on it, and the
-// OpenCL thread ends with the program. Also the --list printout.
+// OpenCL thread ends with the program; a build the compiler refuses leaves
+// the program on the CPU. Also the --list printout.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,6 +64,33 @@ TEST(OpenCLBinary, FramesAreComputedOnThePoclDevice)
         // The build comes before the first frame.
         EXPECT_LT(out.find("OpenCL double precison on "), out.find("Frame time ")) << out;
     }
+}
+
+// PoCL's compiler made to refuse every build: the first build fails, the
+// CPU takes over and computes the frames, and the program ends normally.
+TEST(OpenCLBinary, ARefusedBuildLeavesTheProgramDrawingOnTheCpu)
+{
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under Xvfb (scripts/test.sh)";
+    testsupport::ChildProcess p({testsupport::zentropBinary(), "--device0"},
+                                {{"POCL_EXTRA_BUILD_FLAGS", "-fbogus-flag"}});
+    const bool fellBack = p.waitForOutput("Using the CPU instead\n", 120s);
+    const bool framed = fellBack && p.waitForOutput("Frame time ", 120s);
+    p.waitForOutput(" s\n", 10s);
+    std::string ignored;
+    testsupport::runToEnd({testsupport::xwinHelper(), "close", "Zentrop"}, &ignored, 10s);
+    const auto code = p.waitExit(60s);
+    ASSERT_TRUE(framed) << p.out() << p.err();
+    ASSERT_TRUE(code.has_value()) << p.out();
+    EXPECT_EQ(*code, 0) << p.out() << p.err();
+
+    const std::string out = p.out();
+    EXPECT_TRUE(std::regex_search(out, std::regex("\nCould not build program\nError code -43\n"
+                                                  "Invalid build option: -fbogus-flag\n(.|\n)*"
+                                                  "Using the CPU instead\n")))
+        << out;
+    // The frames after the fall-back are the CPU's: the device has no kernels.
+    EXPECT_LT(out.find("Using the CPU instead"), out.rfind("Frame time ")) << out;
+    EXPECT_EQ(testsupport::lines(out).back(), "Thread shutdown complete") << out;
 }
 
 }  // namespace

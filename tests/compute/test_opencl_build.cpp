@@ -1,6 +1,7 @@
 // The kernel build: its options, float-only devices, each failing step with
-// its message and exit code, the build log of a source that does not
-// compile, and the OpenCL thread serving requests and shutting down.
+// its message and exit code, a source that does not compile (reported, the
+// process goes on), and the OpenCL thread serving requests and shutting
+// down.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -86,19 +87,26 @@ TEST(OpenCLBuild, ADeviceWithoutDoubleGetsOnlyTheFloatKernel)
     EXPECT_EQ(openCLState.context, nullptr);
 }
 
-TEST_F(OpenCLBuildDeathTest, ASourceThatDoesNotCompilePrintsTheBuildLogAndExitsWithFive)
+// The compiler's refusal ends nothing: it is reported with the build log,
+// and no object of the failed build is left.
+TEST(OpenCLBuild, ASourceThatDoesNotCompileIsReportedWithItsLogAndLeavesNothingBuilt)
 {
-    EXPECT_EXIT(
-        {
-            ::dup2(2, 1);  // the messages go to standard output
-            PoclDevices pocl;
-            if (!pocl.available())
-                std::_Exit(5);
-            buildKernels(settingsFor(openCLState.devices[0],
-                                     kernelSourceBuffer + "\nthis is not OpenCL C;\n"));
-        },
-        ::testing::ExitedWithCode(5),
-        "Could not build program\nError code -11\n(.|\n)*error: [^\n]*unknown type name 'this'");
+    PoclDevices pocl;
+    if (!pocl.available())
+        GTEST_SKIP() << "needs PoCL";
+    StdoutCapture capture;
+    EXPECT_FALSE(buildKernels(
+        settingsFor(openCLState.devices[0], kernelSourceBuffer + "\nthis is not OpenCL C;\n")));
+    const std::string out = capture.take();
+    EXPECT_TRUE(std::regex_search(out, std::regex("^Not using interop\nCould not build program\n"
+                                                  "Error code -11\n(.|\n)*error: [^\n]*unknown "
+                                                  "type name 'this'")))
+        << out;
+    EXPECT_FALSE(openCLState.initialised);
+    EXPECT_EQ(openCLState.context, nullptr);
+    EXPECT_EQ(openCLState.queue, nullptr);
+    EXPECT_EQ(openCLState.programs[0], nullptr);
+    EXPECT_EQ(openCLState.programs[1], nullptr);
 }
 
 struct FailingStep {
@@ -115,7 +123,7 @@ void buildWithFailingStep(const FailingStep& step)
     openCLState.api = &fakecl::api;
     fakecl::world.platforms = {{"P", {{"Dev", "1.2", "cl_khr_fp64"}}}};
     enumerateCLDevices(false);
-    fakecl::world.*(step.error) = step.name == std::string("build") ? -11 : -5;
+    fakecl::world.*(step.error) = -5;
     buildKernels(settingsFor(openCLState.devices[0], "source"));
     std::_Exit(0);
 }
@@ -126,14 +134,69 @@ TEST_F(OpenCLBuildDeathTest, EachFailingStepHasItsMessageAndExitCode)
         {"context", &fakecl::World::contextError, 2, "Not using interop\nCould not create context\n"},
         {"queue", &fakecl::World::queueError, 3, "Could not create command queue\n"},
         {"program", &fakecl::World::programError, 4, "Could not create program from source\n"},
-        {"build", &fakecl::World::buildError, 5,
-         "Could not build program\nError code -11\nBuild log is nullptr\n"},
         {"kernel", &fakecl::World::kernelError, 6, "Could not create kernel\n"},
     };
     for (const FailingStep& step : steps) {
         SCOPED_TRACE(step.name);
         EXPECT_EXIT(buildWithFailingStep(step), ::testing::ExitedWithCode(step.exitCode), std::string("\n") + step.message + "$");
     }
+}
+
+// A failed build on the OpenCL thread's path: the double pass is refused,
+// the console and the panel say so (the panel with the log's first lines),
+// the kernels stay not ready, and the main thread learns of it once, unless
+// a newer request overtook it.
+TEST(OpenCLBuild, AFailedBuildIsReportedOnceToTheMainThreadUnlessOvertaken)
+{
+    const platform::OpenCLApi* saved = openCLState.api;
+    openCLState.api = &fakecl::api;
+    fakecl::world = {};
+    fakecl::world.platforms = {{"P", {{"Dev", "1.2", "cl_khr_fp64"}}}};
+    fakecl::world.buildError = -43;
+    fakecl::world.buildFailsOn = "TYPE=double";
+    fakecl::world.buildLog = "one\n\ntwo\nthree\nfour";
+    statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 60.0f);
+    testing::internal::CaptureStdout();
+    enumerateCLDevices(false);
+    testing::internal::GetCapturedStdout();
+    const std::int64_t savedIndex = clDeviceIndex;
+    clDeviceIndex = 0;
+    while (takeFailedKernelBuild()) {
+    }
+
+    requestKernelBuild();
+    StdoutCapture capture;
+    buildRequestedKernels();
+    EXPECT_EQ(capture.take(), "OpenCL double precison on Dev:1.2\nNot using interop\n"
+                              "Could not build program\nError code -43\none\n\ntwo\nthree\nfour\n");
+    EXPECT_EQ(statusOverlay->Messages(),
+              (std::vector<std::string>{"Compiling Kernels ", "Could not build program",
+                                        "Error code -43", "one", "two", "three"}));
+    // The float pass is not tried; the failed build's objects are released.
+    EXPECT_EQ(fakecl::world.calls,
+              (std::vector<std::string>{"build " + clBuildOptions(true), "finish"}));
+    EXPECT_FALSE(kernelsReady);
+    EXPECT_FALSE(openCLState.initialised);
+    EXPECT_EQ(openCLState.programs[0], nullptr);
+    EXPECT_TRUE(takeFailedKernelBuild());
+    EXPECT_FALSE(takeFailedKernelBuild()) << "reported twice";
+
+    // A request made after the failed build's: that one is what counts.
+    requestKernelBuild();
+    testing::internal::CaptureStdout();
+    buildRequestedKernels();
+    requestKernelBuild();
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(takeFailedKernelBuild());
+
+    while (buildSemaphore.try_acquire()) {
+    }
+    kernelRebuildRequested = false;
+    clDeviceIndex = savedIndex;
+    statusOverlay.reset();
+    openCLState.devices.clear();
+    openCLState.api = saved;
+    fakecl::world = {};
 }
 
 TEST(OpenCLBuild, FakeBuildPassesTheOptionsAndMakesTwoKernelsOnADoubleDevice)
