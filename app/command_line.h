@@ -1,6 +1,7 @@
 // The command line: options turn into program-wide settings before any
 // window exists. `--list`, `--help` and an invalid `--deviceN` end the
-// process from inside the parser.
+// process: parseArguments returns their exit code and parseCommandLine
+// exits with it.
 #pragma once
 #include <cstddef>
 #include <filesystem>

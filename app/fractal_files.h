@@ -3,8 +3,10 @@
 // "Benchmark From File". Main thread only.
 //
 // A load either replaces the whole list with the file's records or changes
-// nothing; a save either puts a complete file in place or leaves any file
-// already at the path untouched.
+// nothing. A save either puts a complete file in place or leaves any file
+// already at the path whole; only a save written straight into the file
+// (platform/file_replace.h) can fail to put the old bytes back, and its
+// error says so.
 #pragma once
 #include <filesystem>
 #include <iosfwd>
@@ -19,13 +21,13 @@ bool loadFractals(const std::filesystem::path& path);
 bool loadFractals(const std::filesystem::path& path, std::ostream& console);
 
 // Writes the whole fractal list as version 1 (.frac, doubles) or 2 (.frac2,
-// x87 extended); any other version counts as 1, through a symbolic link into
+// x87 extended; any other version counts as 1), through a symbolic link into
 // the file it names (platform/file_replace.h). A save that had to write
 // straight into the file says so, and why, after its "Saved fractal" lines
 // and on the message panel. Returns false, with "Could not write to disk"
 // and then why on a line of its own (both also on the message panel), when
-// anything fails; the old file then stays whole, and the reason of a failed
-// in-place write says whether it did.
+// anything fails; the old file then stays whole, except where a failed
+// in-place write could not put it back, which the reason says.
 bool saveFractals(const std::filesystem::path& path, int version);
 bool saveFractals(const std::filesystem::path& path, int version, std::ostream& console);
 

@@ -3,8 +3,10 @@
 
 struct GLFWwindow;
 
-// Close request on the main window: stop the dispatcher and the frame loop,
-// abandoning the CPU frame in progress.
+// Close request on the main window: sets the flags that end the frame loop
+// and the dispatcher, and abandons the CPU frame in progress. The dispatcher
+// ends at its next wake-up, which the shut-down after the loop sends at the
+// latest.
 void windowCloseCallback(GLFWwindow* window);
 
 // While the main thread waits for a synchronous frame (computed on a thread

@@ -247,11 +247,11 @@ void installWindowCallbacks()
 }
 
 // A CPU frame in progress is abandoned; the OpenCL thread ends on the
-// released token, after a build in progress. A kernel still running on the
-// device after the time limit (on the dispatcher, or a synchronous frame
-// left behind) cannot be interrupted: the process then ends after the
-// pool's shut-down lines, without destroying the program-wide objects that
-// the kernel's thread may still use. The CPU pool goes last, after the
+// released token, after a build in progress. Work still running after the
+// time limit (a kernel on the device, on the dispatcher or in a synchronous
+// frame left behind, or a kernel build) cannot be interrupted: the process
+// then ends after the pool's shut-down lines, without destroying the
+// program-wide objects that its thread may still use. The CPU pool goes last, after the
 // threads that call it, so its shut-down lines close the log.
 void shutDown(std::optional<CPUThreads>& pool, WatchedThread& dispatcher,
               WatchedThread& openCLBuilder)

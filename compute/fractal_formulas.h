@@ -18,8 +18,9 @@ inline bool isKnownFractalType(int type) { return type >= 0 && type < fractalTyp
 // The stored count of pixel (x, y) of a width x height frame of `record`
 // computed as fractal `type` in `precision`; `type` alone chooses the
 // formula (the record's own type field is not read here: the frame step
-// passes the type of the record it computes). Unknown types give 0. Extended precision runs with the x87 unit set to a 64-bit mantissa
-// for the call and restores the caller's control word afterwards.
+// passes the type of the record it computes). Unknown types give 0.
+// Extended precision runs with the x87 unit set to a 64-bit mantissa for the
+// call and restores the caller's control word afterwards.
 // Throws std::out_of_range for a precision code outside 1..3.
 std::uint16_t evaluatePixel(int type, int precision, const FractalRecord& record, int x, int y,
                             std::uint64_t width, std::uint64_t height);

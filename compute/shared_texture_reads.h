@@ -1,8 +1,9 @@
 // Which shared textures OpenGL may still be reading. The frame drawing
 // marks a texture before it draws from it and clears the mark once OpenGL
 // has finished with it; the OpenCL frame run waits for the mark to clear
-// before it hands that texture to the device. The dispatcher thread has no
-// OpenGL context, so it cannot finish OpenGL's work itself.
+// before it hands that texture to the device. Frames run on threads without
+// an OpenGL context (the dispatcher, or a synchronous frame's own thread),
+// so they cannot finish OpenGL's work themselves.
 #pragma once
 #include <condition_variable>
 #include <cstddef>

@@ -45,8 +45,9 @@ extern bool tenBitColour;         // 10:10:10:2 output; the title rewrites it fr
 // The zoom rectangle being dragged, in window pixels, and whether it shows.
 extern int selectionX0, selectionY0, selectionX1, selectionY1;
 extern bool selectionVisible;
-// The wheel handler the frame drawing registers again after every buffer
-// swap (the handler unregisters itself after each step).
+// The wheel handler the frame drawing registers again on every pass; a step
+// through the fractal list unregisters it, so the wheel steps once a pass
+// at most.
 extern const GLFWscrollfun frameScrollCallback;
 
 // ---- What the window shows besides the image ------------------------------

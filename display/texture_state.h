@@ -1,7 +1,9 @@
 // The OpenGL objects through which a computed frame reaches the window: the
 // palette texture, the image texture, the ring of shared integer textures
 // the OpenCL kernel writes, the two GLSL programs and the two display lists
-// that draw the image as one quad. Main thread, main context current.
+// that draw the image as one quad. Main thread, main context current; the
+// frame step, on its own thread, reads only `initialised` and, once that is
+// set, the shared textures' names.
 #pragma once
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -63,7 +65,7 @@ struct TextureState {
     GLhandleARB programImage = 0;    // GLSL 1.10 fragment shader alone
     GLuint listPlain = 0;            // textured quad, fixed function
     GLuint listShader = 0;           // quad drawn with programImage
-    std::atomic<bool> initialised{false};  // read by the compute dispatcher
+    std::atomic<bool> initialised{false};  // set last; read by the frame step
     bool shadersAvailable = false;   // the four ARB shader extensions exist
     HostImages* hostImages;          // uploaded into the shared textures at set-up
 

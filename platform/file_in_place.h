@@ -1,7 +1,9 @@
 // Writing new content into a file itself, for when it cannot be replaced
-// through a temporary file. A failed write leaves the old content as it was:
+// through a temporary file. A failed write leaves the old content as it was
+// wherever it can:
 //
-// 1. The old content is read into memory.
+// 1. The old content is read into memory (not that of a file the user may
+//    write but not read: it is written without this copy).
 // 2. Room for the whole new content is made before the first old byte
 //    changes: the space is reserved on the open file (a full disk, a quota
 //    or the file-size limit refuse it without touching the data); where the

@@ -37,8 +37,8 @@ std::string zenityPatterns(const std::string& patterns)
 }
 
 // Runs the command with its standard output captured; standard error is
-// discarded (GTK's warnings). Returns the exit status, or -1 with `spawnError`
-// set when the program could not be started.
+// discarded (GTK's warnings). Returns the exit status; -1 when the program
+// ended by a signal, or, with `spawnError` set, could not be started.
 int runCaptured(const std::vector<std::string>& command, std::string& output, int& spawnError)
 {
     int fds[2];

@@ -86,8 +86,8 @@ public:
     void SetTick(int item, bool on);
 
     // ---- Drawing and input -------------------------------------------------
-    // Draws the menu and its open sub-menus; the root also sets up and
-    // restores the widget space and draws an open text box last.
+    // Draws the menu and its open sub-menus; the root also wraps them in a
+    // widget pass (beginWidgetSpace, text.h) and draws an open text box last.
     void Render();
     // True when the key (a GLFW key code, passed on release) was consumed.
     bool KeyboardCallback(int key, int mods);

@@ -1,6 +1,7 @@
 // On-screen message panels: a timed list of one-line texts drawn over the
 // image from a fixed origin in the widget space. Any thread may add a line;
-// the main thread expires and draws them once per frame.
+// the main thread expires them on every pass of the frame loop and draws
+// them whenever a frame is drawn.
 #pragma once
 
 #include <cstddef>

@@ -111,9 +111,10 @@ public:
     void Centre();
 
     // Readies the box for a new dialog of `type` on `window`: no text,
-    // entries, lines, choices or cut marks; cursor, selection, capacity and views at
-    // the start; not centred; the caret shown from a fresh blink phase; no
-    // callbacks or user data. Position, sizes, buttons and colours stay.
+    // entries, lines, choices or cut marks; cursor, selection, capacity and
+    // views at the start; not centred; the caret shown from a fresh blink
+    // phase; no callbacks or user data. Position, sizes, buttons and colours
+    // stay.
     void Reset(GLFWwindow* window, int type, const std::string& title);
 
     // Rectangle of button n in widget space, corners ordered (inclusive):
@@ -128,10 +129,10 @@ public:
     // taller than the window: a message box shows the whole lines that fit
     // from firstLine on, with a mark beside the first or last one where more
     // lines lie above or below; a form the entries around the selected one;
-    // a box that
-    // would reach past the bottom edge is drawn higher up (never above the
-    // top), so its title and buttons stay in the window. The button row,
-    // and with it the buttons' rectangles, follows what was drawn.
+    // a box that would reach past the bottom edge is drawn higher up (never
+    // above the top), so its title and buttons stay in the window. The
+    // button row, and with it the buttons' rectangles, follows what was
+    // drawn.
     void Render();
 
     // Message boxes whose lines do not all fit in the window: how many are
