@@ -55,11 +55,6 @@ bool vectorOrScalarBand(KernelSet set, int type, const BandJob<T>& job)
 
 }  // namespace
 
-bool abandonRequested(const std::atomic<bool>* flag)
-{
-    return flag && flag->load(std::memory_order_relaxed);
-}
-
 const char* kernelSetName(KernelSet set)
 {
     switch (set) {

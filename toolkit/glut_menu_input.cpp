@@ -1,5 +1,6 @@
-// Menu input: the keyboard and mouse state machine and closing menus. Needs
-// no window: without one, mouse positions are taken as widget-space pixels.
+// Menu input: the keyboard and mouse state machine, scrolling lists and
+// closing menus. Needs no window: without one, mouse positions are taken as
+// widget-space pixels.
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
@@ -265,6 +266,28 @@ bool CGlutMenu::ClickOnScrollMark(float gx, float gy)
         return true;
     }
     return false;
+}
+
+void CGlutMenu::KeepHighlightShown()
+{
+    topItem = FirstShownItem();
+}
+
+void CGlutMenu::ScrollBy(int rows)
+{
+    const int n = static_cast<int>(labels.size());
+    const int count = ShownItemCount();
+    const int first = std::clamp(FirstShownItem() + rows, 0, std::max(n - count, 0));
+    if (first == FirstShownItem())
+        return;
+    // The sub-menu beside a row that moves would be left behind.
+    if (subMenuOpen) {
+        if (CGlutMenu* sub = GetSubMenu(openItem))
+            sub->CloseMenus(false);
+        subMenuOpen = false;
+    }
+    topItem = first;
+    highlightedItem = std::clamp(highlightedItem, first, first + count - 1);
 }
 
 bool CGlutMenu::WheelCallback(double offset, int mx, int my)

@@ -352,28 +352,6 @@ float CGlutMenu::RowTop(int n) const
     return (2.0f * padY + lineHeight) * static_cast<float>(n - FirstShownItem()) + y + scrollMark;
 }
 
-void CGlutMenu::KeepHighlightShown()
-{
-    topItem = FirstShownItem();
-}
-
-void CGlutMenu::ScrollBy(int rows)
-{
-    const int n = static_cast<int>(labels.size());
-    const int count = ShownItemCount();
-    const int first = std::clamp(FirstShownItem() + rows, 0, std::max(n - count, 0));
-    if (first == FirstShownItem())
-        return;
-    // The sub-menu beside a row that moves would be left behind.
-    if (subMenuOpen) {
-        if (CGlutMenu* sub = GetSubMenu(openItem))
-            sub->CloseMenus(false);
-        subMenuOpen = false;
-    }
-    topItem = first;
-    highlightedItem = std::clamp(highlightedItem, first, first + count - 1);
-}
-
 void CGlutMenu::GetItemPosition(int n, int& px, int& py) const
 {
     const int count = static_cast<int>(labels.size());
