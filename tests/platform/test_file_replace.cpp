@@ -161,6 +161,19 @@ TEST_F(FileReplace, ReplacesTheFileAndKeepsItsModeAndOwner)
 
 }
 
+// Giving the new file its owner clears set-ID bits, so its mode comes after.
+TEST_F(FileReplace, SetIdBitsSurviveTheReplacement)
+{
+    const fs::path set = dir / "set.frac";
+    ASSERT_TRUE(write(set, "first version").ok);
+    ASSERT_EQ(::chmod(set.c_str(), 06755), 0);
+
+    const platform::FileWriteResult r = write(set, "second");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_FALSE(r.inPlace);
+    EXPECT_EQ(modeOf(set), 06755u);
+}
+
 TEST_F(FileReplace, WritesThroughLinksToTheFileTheyName)
 {
     fs::create_directories(dir / "real");
