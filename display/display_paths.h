@@ -16,6 +16,7 @@ void setImageView(std::size_t width, std::size_t height);
 // Loads the 1024-entry palette (RGB, 16 bits each) into the palette texture.
 // With `tenBit` the texture keeps 16 bits per channel, so a window of 10
 // bits per channel gets every level of the palette; otherwise 8 suffice.
+// Leaves unit 0 active and the palette texture bound on unit 1.
 void uploadPalette(const TextureState& textures, const std::uint16_t* palette, bool tenBit);
 
 // Draws shared texture `index` through the shared-texture program.

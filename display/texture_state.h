@@ -43,8 +43,9 @@ struct TextureState {
 
     // Creates every object; does nothing once `initialised` is set. Call
     // with `shadersAvailable` already decided. When a shader program cannot
-    // be built, `shadersAvailable` is cleared and only what the palette
-    // emulation needs is made. Leaves enables and texture units as found.
+    // be built, `shadersAvailable` is cleared and the shader display list is
+    // not recorded: the palette emulation draws. Leaves the enables as found
+    // and, with shaders, unit 0 active; the new textures stay bound.
     void initialiseTextures();
     void initialiseTextures(const ShaderSources& sources);
 

@@ -126,6 +126,6 @@ bool createFont(const std::string& fontFile, std::string* why = nullptr);
 // Sets up a widget pass: identity model-view, y-down orthographic projection
 // over the widget space, depth test off, alpha blending on. Both matrices are
 // pushed; endWidgetSpace pops them, then turns the depth test on and blending
-// off (the image's settings), whatever they were before the pass.
+// off, whatever they were before the pass.
 void beginWidgetSpace();
 void endWidgetSpace();
