@@ -184,8 +184,9 @@ FileWriteResult inPlaceInstead(int fd, const std::filesystem::path& temporary,
 
 // The normal route: a new file beside the target, renamed over it once
 // complete. It gets the old file's owner, attributes (the access list among
-// them) and mode; where that is not possible, or no such file can be made,
-// the target is written in place instead, which keeps them all.
+// them) and mode; where the owner or an attribute cannot be given, or no
+// such file can be made, the target is written in place instead, which
+// keeps them all. A mode that cannot be given fails the write.
 FileWriteResult writeThroughTemporary(const std::filesystem::path& target, const TargetState& state,
                                       const void* data, std::size_t size, FileWriteResult& result)
 {
