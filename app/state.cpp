@@ -97,7 +97,7 @@ std::vector<FractalRecord> pendingFractals;
 // The dispatcher's wake-up, the OpenCL thread's build requests, and
 // their locks.
 std::condition_variable computeWake;
-std::counting_semaphore<> buildSemaphore(0);
+platform::Semaphore buildSemaphore;
 std::mutex computeWakeMutex;
 std::mutex pendingMutex;
 

@@ -17,12 +17,12 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <string>
 #include <vector>
 
 #include "compute/fractal_record.h"
 #include "compute/shared_texture_reads.h"
+#include "platform/semaphore.h"
 
 struct GLFWwindow;
 class CPUThreads;
@@ -98,7 +98,7 @@ extern std::mutex computeWakeMutex;
 extern std::condition_variable computeWake;
 extern std::atomic<bool> stopCompute;
 extern std::atomic<bool> quitRequested;
-extern std::counting_semaphore<> buildSemaphore;
+extern platform::Semaphore buildSemaphore;
 extern std::mutex computeFrameMutex;
 extern std::mutex pendingMutex;
 extern std::recursive_mutex framesOutstandingMutex;

@@ -4,7 +4,8 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
-#include <semaphore>
+
+#include "platform/semaphore.h"
 
 class CWorkTracker {
 public:
@@ -19,8 +20,8 @@ public:
     // when every band of the frame has been reported.
     void BandsDone(std::int64_t n);
 
-    std::counting_semaphore<> startSemaphore{0};
-    std::counting_semaphore<> doneSemaphore{0};
+    platform::Semaphore startSemaphore;
+    platform::Semaphore doneSemaphore;
 
 private:
     std::recursive_mutex mutex;  // guards everything below

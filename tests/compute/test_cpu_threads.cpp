@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -150,6 +151,39 @@ TEST(CPUThreads, OnlyTheActiveWorkersTakeBands)
         }
         EXPECT_EQ(total, 5 * 32);
     }
+}
+
+// One worker of eight takes part, frame after frame: the seven left out
+// pass every start token on, and the one that should take it may be just
+// falling asleep. A token stranded beside it would stall the frame for good.
+TEST(CPUThreads, OneWorkerOfEightTakesPartFrameAfterFrame)
+{
+    Pool p(2048, 8, 8);  // 2 rows a band: 4 bands
+    const FractalRecord r = mandelbrot(8);
+    const auto want = reference(0, 1, r, 2048, 8);
+    const int frames = 20000;
+    std::atomic<int> framesDone{0};
+    std::atomic<bool> allWhole{true};
+    std::thread caller([&] {
+        for (int f = 0; f < frames; ++f) {
+            if (!p.pool->RunFrame(1, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy, r.maxIters,
+                                  r.maxSizeSquared, 0, 1))
+                allWhole = false;
+            ++framesDone;
+        }
+    });
+    if (!waitForState([&] { return framesDone.load() == frames; })) {
+        // The caller and the pool sleep for good: nothing can be joined.
+        ADD_FAILURE() << "stalled after " << framesDone.load() << " of " << frames << " frames";
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    caller.join();
+    EXPECT_TRUE(allWhole.load());
+    EXPECT_EQ(p.pixels(), want);
+    const auto bands = p.pool->BandsPerWorker();
+    EXPECT_EQ(bands[0], 4 * frames);
+    EXPECT_EQ(std::count(bands.begin() + 1, bands.end(), 0), 7);
 }
 
 // Frames of random precision and worker count in quick succession: workers
