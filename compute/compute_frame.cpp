@@ -56,16 +56,29 @@ void giveBackRecord(TakenRecord taken)
     pendingFractals.insert(pendingFractals.begin(), std::move(taken.record));
 }
 
+// How often the requests were cancelled (framesOutstandingMutex). A frame
+// whose request was cancelled while it was computed owes nothing at its
+// end: it must not take one of the requests made after the cancel (a
+// record stepped to while a zoom drag held the frames would never be
+// drawn).
+std::uint64_t requestCancels = 0;
+
 bool framesRequested()
 {
     std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
     return framesOutstanding > 0;
 }
 
-void frameDone()
+std::uint64_t requestCancelsSoFar()
 {
     std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
-    if (framesOutstanding > 0)
+    return requestCancels;
+}
+
+void frameDone(std::uint64_t cancelsAtStart)
+{
+    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+    if (requestCancels == cancelsAtStart && framesOutstanding > 0)
         --framesOutstanding;
 }
 
@@ -131,6 +144,7 @@ void cancelFrameRequests()
 {
     std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
     framesOutstanding = 0;
+    ++requestCancels;
 }
 
 std::string frameTimeText(std::int64_t nanoseconds)
@@ -165,6 +179,9 @@ bool computeFrame(bool interop)
 {
     std::lock_guard<std::mutex> frameLock(computeFrameMutex);
 
+    // Read before the gate: a cancel after it leaves this frame owing
+    // nothing.
+    const std::uint64_t cancelsAtStart = requestCancelsSoFar();
     // A closed gate leaves every queue, count and clock as it was.
     const FrameGate gate = frameGate(interop);
     if (gate != FrameGate::open)
@@ -204,6 +221,6 @@ bool computeFrame(bool interop)
     }
 
     reportFrame();
-    frameDone();
+    frameDone(cancelsAtStart);
     return false;
 }

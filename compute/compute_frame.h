@@ -18,6 +18,8 @@ FrameGate frameGate(bool interop);
 // up by a failing worker) is neither shown, timed, reported nor counted:
 // its buffer goes back to the free queue and a record it took from the
 // queue goes back to the queue's front, so a later wake-up computes it.
+// A finished frame takes one request, unless cancelFrameRequests ran while
+// it was computed: the requests made after the cancel are all still owed.
 bool computeFrame(bool interop);
 
 // Adds a computed frame's time to benchmarkTime when a benchmark runs and

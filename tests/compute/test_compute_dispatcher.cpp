@@ -292,6 +292,36 @@ TEST_F(Dispatcher, EachFrameUsesOneRequestAndAtMostOneQueuedRecord)
     EXPECT_EQ(takeFinished().size(), 2u);
 }
 
+// The requests are cancelled while a frame is computed (a zoom drag holds
+// the frames) and one is made after (a record stepped to): the frame in
+// progress owes nothing at its end, so the later request is still owed and
+// the stepped-to record is computed by the next step.
+TEST_F(Dispatcher, AFrameWhoseRequestWasCancelledTakesNoLaterRequest)
+{
+    cpuThreads = nullptr;
+    workers.reset();
+    std::atomic<bool> armed{true};
+    CPUThreads::wakeHookForTesting = [&](int) {
+        if (!armed.exchange(false))
+            return;
+        cancelFrameRequests();
+        queue(julia);
+        requestOneMoreFrame();
+    };
+    workers = std::make_unique<CPUThreads>(1, &cpuPrecision, side, side, resultBuffer.get(), 1);
+    cpuThreads = workers.get();
+
+    queue(mandelbrot);
+    setFramesOutstanding(1);
+    computeFrame(false);
+    EXPECT_EQ(outstanding(), 1);
+    EXPECT_EQ(pendingNames(), std::vector<std::string>{julia.name});
+    computeFrame(false);
+    EXPECT_EQ(outstanding(), 0);
+    EXPECT_TRUE(pendingNames().empty());
+    EXPECT_EQ(takeFinished().size(), 2u);
+}
+
 TEST_F(Dispatcher, CPUFramesUseTheChosenThreadCount)
 {
     const int savedCount = cpuThreadCount;
