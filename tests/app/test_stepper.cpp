@@ -293,6 +293,49 @@ TEST_F(Stepper, ARecordChosenWhileAZoomAnimatesEndsTheZoom)
     std::filesystem::remove(file);
 }
 
+// A record chosen after the release of a drag and before the stepper's
+// zoom start (both in one batch of events): the zoom never starts, so no
+// zoomed copy of the chosen record is made and only the record is drawn.
+TEST_F(Stepper, ARecordChosenBeforeTheZoomStartsEndsItUnstarted)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> choose;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a catalogue record", [] { addBuiltInFractal(1, juliaDefault); }, "Julia"},
+        {"the first record again", [] { currentFractal = 0; stepFractal(0, true); }, "R0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        uncounted.clear();
+        makeList(2);
+        currentFractal = 1;
+        applyFractal(fractalList[1]);
+        // As the release leaves it: the box taken, one frame asked for.
+        selectPixels(0, 1024, 0, 1024);
+        animating = true;
+        framesOutstanding = 1;
+        testing::internal::CaptureStdout();
+        c.choose();
+        const std::size_t listed = fractalList.size();
+        for (int pass = 0; pass < 2 * zoomStepCount; ++pass) {
+            runStepperIfDue();
+            computeOneFrame();
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(animating);
+        EXPECT_FALSE(zoomRunning);
+        EXPECT_EQ(fractalList.size(), listed);
+        EXPECT_EQ(uncounted, std::vector<std::string>{c.shown});
+        const FractalRecord& chosen = fractalList[static_cast<std::size_t>(currentFractal)];
+        EXPECT_EQ(chosen.name, c.shown);
+        EXPECT_TRUE(sameBits(viewXMin, chosen.xMin) && sameBits(viewYMax, chosen.yMax));
+    }
+}
+
 // A set loaded from a file keeps its ids; a catalogue record added after it
 // starts a family of its own, so cycling onto it jumps.
 TEST_F(Stepper, ACatalogueRecordAddedAfterALoadStartsANewFamily)
