@@ -58,11 +58,6 @@ WindowSizes windowSizes(GLFWwindow* window);
 // server has them before the first event).
 WindowSizes eventWindowSizes();
 
-// Forgets the pointer position and the sizes the events left: the next
-// button event reads them from the main window again. For a new main
-// window.
-void forgetInputEvents();
-
 // A cursor position in framebuffer pixels, truncated toward zero. Without a
 // usable size (null or minimized window) the position is taken as it is.
 // Positions beyond the int range are clamped; a non-finite one reads as 0.

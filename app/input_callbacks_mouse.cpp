@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/input_callbacks.h"
+#include "app/input_callbacks_test_hooks.h"
 #include "app/state.h"
 #include "display/reshape.h"
 

@@ -14,6 +14,7 @@
 
 #include "app/fractal_catalogue.h"
 #include "app/input_callbacks.h"
+#include "app/input_callbacks_test_hooks.h"
 #include "app/state.h"
 #include "display/palette.h"
 #include "display/render_scene.h"
