@@ -1,6 +1,6 @@
 // The input callbacks with a real GLFW window: the wheel unregisters its
 // callback after a step and a frame registers it again, the mouse button
-// reads the cursor where the window reports it, and a drag made with the
+// reads the cursor where the events left it, and a drag made with the
 // real pointer (xdotool) arrives through GLFW's event delivery.
 #include <gtest/gtest.h>
 
@@ -85,39 +85,6 @@ TEST_F(InputWindow, TheWheelStepsOncePerFrame)
     EXPECT_EQ(registered(), nullptr);
 }
 
-TEST_F(InputWindow, TheMouseButtonTakesTheCursorWhereTheEventsLeftIt)
-{
-    GLFWwindow* w = window->window();
-    glfwSetCursorPos(w, 200.0, 100.0);
-    double x = 0, y = 0;
-    glfwGetCursorPos(w, &x, &y);
-    if (x != 200.0 || y != 100.0)
-        GTEST_SKIP() << "the display does not move the pointer";
-
-    // Before any cursor event: the window's cursor position.
-    zoomMode = true;
-    mouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
-    ASSERT_TRUE(dragging);
-    EXPECT_EQ(selectionX0, 200);
-    EXPECT_EQ(selectionY0, 100);
-
-    cursorPosCallback(w, 520.0, 420.0);
-    EXPECT_EQ(selectionX1, 520);
-    EXPECT_EQ(selectionY1, 420);
-
-    // The pointer has moved on by the time the release is handled; the
-    // release still happened where the last cursor event put it.
-    glfwSetCursorPos(w, 10.0, 10.0);
-    mouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
-    EXPECT_FALSE(zoomMode);
-    // 640 x 480 over the 2048 x 2048 image: x by 3.2, y by 4.2666...
-    EXPECT_EQ(selection.xMin, static_cast<long double>(200.0f * 3.2f));
-    EXPECT_EQ(selection.xMax, static_cast<long double>(520.0f * 3.2f));
-    EXPECT_EQ(selection.yMin, static_cast<long double>(100.0f * (2048.0f / 480.0f)));
-    EXPECT_EQ(selection.yMax, static_cast<long double>(420.0f * (2048.0f / 480.0f)));
-    animating = false;
-}
-
 // Polls events until `done` holds, for up to half a minute (the display
 // server may be slow on a loaded machine).
 bool pollUntil(const std::function<bool()>& done)
@@ -166,6 +133,9 @@ protected:
         });
         ASSERT_TRUE(moveTo(-100, -100));
         glfwPollEvents();
+        // The pointer crossed the new window on its way out: each test
+        // starts with no cursor event seen.
+        forgetInputEvents();
     }
     bool moveTo(int x, int y) const
     {
@@ -208,6 +178,37 @@ TEST_F(PointerWindow, ARealPointerDragSelectsTheZoomRectangle)
 }  // namespace
 
 namespace {
+
+// The pointer is moved by the display server while no event is handled,
+// as during a slow frame.
+TEST_F(PointerWindow, TheMouseButtonTakesTheCursorWhereTheEventsLeftIt)
+{
+    GLFWwindow* w = window->window();
+    ASSERT_TRUE(moveTo(200, 100));
+
+    // Before any cursor event: the window's cursor position.
+    zoomMode = true;
+    mouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+    ASSERT_TRUE(dragging);
+    EXPECT_EQ(selectionX0, 200);
+    EXPECT_EQ(selectionY0, 100);
+
+    cursorPosCallback(w, 520.0, 420.0);
+    EXPECT_EQ(selectionX1, 520);
+    EXPECT_EQ(selectionY1, 420);
+
+    // The pointer has moved on by the time the release is handled; the
+    // release still happened where the last cursor event put it.
+    ASSERT_TRUE(moveTo(10, 10));
+    mouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+    EXPECT_FALSE(zoomMode);
+    // 640 x 480 over the 2048 x 2048 image: x by 3.2, y by 4.2666...
+    EXPECT_EQ(selection.xMin, static_cast<long double>(200.0f * 3.2f));
+    EXPECT_EQ(selection.xMax, static_cast<long double>(520.0f * 3.2f));
+    EXPECT_EQ(selection.yMin, static_cast<long double>(100.0f * (2048.0f / 480.0f)));
+    EXPECT_EQ(selection.yMax, static_cast<long double>(420.0f * (2048.0f / 480.0f)));
+    animating = false;
+}
 
 // After a click without area the rectangle follows the pointer, but a
 // record stepped to meanwhile keeps its frame: it is drawn.
