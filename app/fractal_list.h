@@ -45,8 +45,8 @@ void addBuiltInFractal(int type, int key);
 // record, applying it first when `apply` is set or the direction is 0.
 // `apply` marks the user's choice, which also ends a running zoom. Always
 // adds one to framesOutstanding, and unregisters the scroll callback until
-// the frame drawing registers it again after its next swap, so the wheel
-// steps at most once per frame. Returns true when a record was queued;
+// the frame drawing registers it again on its next pass, so the wheel
+// steps at most once per pass. Returns true when a record was queued;
 // false when the index could not move, the direction is not -1, 0 or +1,
 // or the list has no current record.
 bool stepFractal(int direction, bool apply);
