@@ -55,7 +55,7 @@ extern std::int64_t benchmarkTime;           // benchmarkTimeMutex; nanoseconds
 extern int benchmarkFramesDue;
 extern std::int64_t lastFrameTime;           // computeFrameMutex; nanoseconds
 extern std::atomic<int> useDoubleKernel;
-extern std::atomic<int> localWorkSize;     // side of the square work-groups: 16, 8, 4, 2 or 1
+extern std::atomic<int> localWorkSize;     // side of the square work-groups (opencl_work_group.h)
 extern std::atomic<bool> kernelRebuildRequested;
 extern std::atomic<bool> kernelsReady;
 extern GLFWwindow* openCLWindow;             // hidden window; set before the OpenCL thread starts

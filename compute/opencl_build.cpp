@@ -140,6 +140,7 @@ std::string clBuildOptions(bool doublePass)
         options += std::string(" -D ") + "_USE_DOUBLE_WIN32";
     options += " -D " + clBufferTypeMacro + "=" + clBufferTypeName + " ";
     options += "-D " + clMaxPaletteMacro + "=" + std::to_string(65535) + " ";
+    options += std::string("-D ") + groupSideMacro + "=" + std::to_string(widestGroupSide) + " ";
     return options;
 }
 
@@ -186,7 +187,6 @@ bool buildKernels(const KernelBuildSettings& settings)
     if (s.initialised)
         releaseOpenCL();
     s.initialised = false;
-    s.useDouble = settings.useDouble;
     s.width = settings.width;
     s.height = settings.height;
     s.device = settings.device.id;
@@ -200,18 +200,16 @@ bool buildKernels(const KernelBuildSettings& settings)
     if (s.lastError != CL_SUCCESS || !s.queue)
         buildFailed("Could not create command queue", 3);
 
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 0 && !s.deviceHasDouble)
-            continue;
+    // The double pass only on a device with double support.
+    for (int pass = s.deviceHasDouble ? 0 : 1; pass < 2; ++pass) {
         if (!buildPass(cl, s, pass, settings.source)) {
             releaseOpenCL();
             return false;
         }
     }
-    // Only the kernels of this build: without double support kernels[0]
-    // still holds the previous build's released handle.
-    const int firstBuilt = s.deviceHasDouble ? 0 : 1;
-    localWorkSize = fittingGroupSide(cl, s.device, s.kernels + firstBuilt, 2 - firstBuilt);
+    // Without double support kernels[0] is null (the release clears every
+    // handle), and null kernels limit nothing.
+    localWorkSize = fittingGroupSide(cl, s.device, s.kernels, 2);
     s.initialised = true;
     return true;
 }

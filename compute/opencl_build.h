@@ -40,7 +40,8 @@ void openCLThread();
 void buildRequestedKernels();
 
 // Build options: "-D TYPE=double  -D _USE_DOUBLE_WIN32 -D buffer_type=ushort
-// -D max_palette_value=65535 " and the same for float without the macro.
+// -D max_palette_value=65535 -D group_side=16 " and the same for float
+// without _USE_DOUBLE_WIN32.
 std::string clBuildOptions(bool doublePass);
 
 // What a build is made from.

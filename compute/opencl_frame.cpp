@@ -9,6 +9,7 @@
 #include "compute/compute_state.h"
 #include "compute/opencl_state.h"
 #include "compute/opencl_errors.h"
+#include "compute/opencl_work_group.h"
 #include "platform/fatal_exit.h"
 #include "toolkit/message_overlay.h"
 
@@ -120,7 +121,7 @@ void computeFrameCL(int type, std::uint16_t* host, const std::vector<unsigned in
         reportOnBoth(errSetKernelArg);
 
     const size_t global[2] = {static_cast<size_t>(s.width), static_cast<size_t>(s.height)};
-    const size_t side = static_cast<size_t>(std::clamp(localWorkSize.load(), 1, 16));
+    const size_t side = static_cast<size_t>(std::clamp(localWorkSize.load(), 1, widestGroupSide));
     const size_t local[2] = {side, side};
     if (s.interop && acquired != 0)
         reportOnBoth(errAcquireGL);

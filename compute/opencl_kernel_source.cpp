@@ -293,7 +293,7 @@ __kernel void do_work(int width, int height, TYPE xMin, TYPE xMax, TYPE yMin, TY
                       TYPE cx, TYPE cy, TYPE maxSizeSquared, int maxIters,
                       __write_only image2d_t buffer, int type)
 {
-    __local buffer_type localPixels[16][16];
+    __local buffer_type localPixels[group_side][group_side];
     int lx = get_local_id(0);
     int ly = get_local_id(1);
     int x = get_group_id(0) * get_local_size(0) + lx;
@@ -312,7 +312,7 @@ __kernel void do_work(int width, int height, TYPE xMin, TYPE xMax, TYPE yMin, TY
                       TYPE cx, TYPE cy, TYPE maxSizeSquared, int maxIters,
                       __global buffer_type* buffer, int type)
 {
-    __local buffer_type localPixels[16][16];
+    __local buffer_type localPixels[group_side][group_side];
     int lx = get_local_id(0);
     int ly = get_local_id(1);
     int x = get_group_id(0) * get_local_size(0) + lx;

@@ -33,7 +33,6 @@ public:
 
     int width = 0;
     int height = 0;
-    bool useDouble = false;
     bool initialised = false;
     bool interop = false;
     bool buffersMade = false;

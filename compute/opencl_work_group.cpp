@@ -5,10 +5,10 @@
 
 namespace {
 
-constexpr size_t widestSide = 16;
+constexpr size_t widestSide = widestGroupSide;
 
 // The device's limits: work-items per group, and per group in dimensions 0
-// and 1. Unreadable ones stay at what a 16 x 16 group needs.
+// and 1. Unreadable ones stay at what the widest group needs.
 struct GroupLimits {
     size_t items = widestSide * widestSide;
     size_t width = widestSide, height = widestSide;

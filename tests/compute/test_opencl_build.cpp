@@ -15,6 +15,7 @@
 #include "app/state.h"
 #include "compute/opencl_build.h"
 #include "compute/opencl_devices.h"
+#include "compute/opencl_work_group.h"
 #include "opencl_fake_api.h"
 #include "pocl_probe.h"
 #include "support/stdout_capture.h"
@@ -52,11 +53,15 @@ KernelBuildSettings settingsFor(const OpenCLDeviceRecord& device, std::string so
     return s;
 }
 
+// The kernel's local tile is as wide as the widest group the frames run.
 TEST(OpenCLBuildOptions, DoubleAndFloatPasses)
 {
+    const std::string side = "-D group_side=" + std::to_string(widestGroupSide) + " ";
     EXPECT_EQ(clBuildOptions(true),
-              "-D TYPE=double  -D _USE_DOUBLE_WIN32 -D buffer_type=ushort -D max_palette_value=65535 ");
-    EXPECT_EQ(clBuildOptions(false), "-D TYPE=float  -D buffer_type=ushort -D max_palette_value=65535 ");
+              "-D TYPE=double  -D _USE_DOUBLE_WIN32 -D buffer_type=ushort -D max_palette_value=65535 " +
+                  side);
+    EXPECT_EQ(clBuildOptions(false),
+              "-D TYPE=float  -D buffer_type=ushort -D max_palette_value=65535 " + side);
 }
 
 TEST(OpenCLBuild, ADeviceWithoutDoubleGetsOnlyTheFloatKernel)

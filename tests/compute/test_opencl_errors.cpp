@@ -9,6 +9,7 @@
 #include "app/state.h"
 #include "compute/opencl_errors.h"
 #include "compute/opencl_frame.h"
+#include "compute/opencl_work_group.h"
 #include "opencl_fake_api.h"
 #include "toolkit/message_overlay.h"
 
@@ -50,6 +51,10 @@ protected:
     void SetUp() override
     {
         saved = openCLState.api;
+        savedSide = localWorkSize;
+        // The widest groups, whatever an earlier build on the real device
+        // chose.
+        localWorkSize = widestGroupSide;
         ASSERT_FALSE(openCLState.initialised);
         fakecl::world = {};
         openCLState.api = &fakecl::api;
@@ -70,7 +75,7 @@ protected:
         openCLState.context = nullptr;
         openCLState.queue = nullptr;
         fakecl::detach(saved);
-        localWorkSize = 16;
+        localWorkSize = savedSide;
     }
     std::string run(int useDouble = 0, std::size_t index = 0)
     {
@@ -93,6 +98,7 @@ protected:
         return a;
     }
     const platform::OpenCLApi* saved = nullptr;
+    int savedSide = 0;
     std::vector<std::uint16_t> host;
     std::vector<unsigned int> textures{5, 6};
     FractalRecord r;
@@ -106,7 +112,8 @@ TEST_F(OpenCLFrameRun, FirstFrameMakesTheBufferLaterFramesOnlyReadBack)
     EXPECT_EQ(openCLState.memObjects.size(), 1u);
     EXPECT_EQ(run(0), "");
     EXPECT_EQ(fakecl::world.calls, join(argCalls(4), {"enqueue", "read"}));
-    EXPECT_EQ(fakecl::world.localSize, (std::vector<size_t>{16, 16}));
+    const size_t side = widestGroupSide;
+    EXPECT_EQ(fakecl::world.localSize, (std::vector<size_t>{side, side}));
     EXPECT_TRUE(statusOverlay->Messages().empty());
 }
 

@@ -4,6 +4,7 @@
 // sin/cos/sinh/cosh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "compute/opencl_build.h"
 #include "compute/opencl_devices.h"
 #include "compute/opencl_frame.h"
+#include "compute/opencl_work_group.h"
 #include "platform/library_probe.h"
 
 namespace {
@@ -134,7 +136,27 @@ TEST_F(PoclFrames, TheBuildMakesBothKernelsAndLogsTheDevice)
     EXPECT_NE(openCLState.kernels[1], nullptr);
     EXPECT_EQ(openCLState.width, int(side));
     EXPECT_EQ(useDoubleKernel, 1);
-    EXPECT_EQ(localWorkSize, 16) << "PoCL runs 16 x 16 groups";
+    // The widest square group the device and both kernels take: this one
+    // fits and, unless it is the widest the tile allows, twice its side
+    // does not.
+    const platform::OpenCLApi& cl = *openCLState.api;
+    const cl_device_id id = openCLState.device;
+    size_t items = 0, sizes[3] = {0, 0, 0};
+    ASSERT_EQ(cl.GetDeviceInfo(id, CL_DEVICE_MAX_WORK_GROUP_SIZE, sizeof items, &items, nullptr), 0);
+    ASSERT_EQ(cl.GetDeviceInfo(id, CL_DEVICE_MAX_WORK_ITEM_SIZES, sizeof sizes, sizes, nullptr), 0);
+    for (cl_kernel kernel : openCLState.kernels) {
+        size_t limit = 0;
+        ASSERT_EQ(cl.GetKernelWorkGroupInfo(kernel, id, CL_KERNEL_WORK_GROUP_SIZE, sizeof limit,
+                                            &limit, nullptr),
+                  0);
+        items = std::min(items, limit);
+    }
+    const auto fits = [&](size_t s) { return s * s <= items && s <= sizes[0] && s <= sizes[1]; };
+    const size_t chosen = static_cast<size_t>(localWorkSize.load());
+    EXPECT_TRUE(fits(chosen)) << chosen << " of " << items;
+    if (chosen < size_t(widestGroupSide)) {
+        EXPECT_FALSE(fits(2 * chosen)) << chosen << " of " << items;
+    }
 }
 
 TEST_F(PoclFrames, FormulasWithoutElementaryFunctionsMatchTheCPUBitForBit)

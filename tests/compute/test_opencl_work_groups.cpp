@@ -17,6 +17,7 @@ struct Limits {
     std::vector<size_t> itemSizes;     // CL_DEVICE_MAX_WORK_ITEM_SIZES, empty: 1024 each
     size_t kernelGroup;                // CL_KERNEL_WORK_GROUP_SIZE
     size_t side;                       // of the groups the frames run
+    bool hasDouble = true;             // false: only the float kernel is built
 };
 
 TEST(OpenCLWorkGroups, FramesRunTheLargestSquareGroupEveryLimitAllows)
@@ -32,13 +33,15 @@ TEST(OpenCLWorkGroups, FramesRunTheLargestSquareGroupEveryLimitAllows)
         {"kernel group limit 128", 1024, {}, 128, 8},
         {"4 work-items in dimension 0", 1024, {4, 1024, 64}, 1024, 4},
         {"2 work-items in dimension 1", 1024, {1024, 2, 1}, 1024, 2},
+        {"float kernel only, group limit 64", 1024, {}, 64, 8, false},
     };
     const platform::OpenCLApi* saved = openCLState.api;
+    const int savedSide = localWorkSize;
     openCLState.api = &fakecl::api;
     for (const Limits& c : cases) {
         SCOPED_TRACE(c.what);
         fakecl::world = {};
-        fakecl::Device device{"Dev", "1.2", "cl_khr_fp64"};
+        fakecl::Device device{"Dev", "1.2", c.hasDouble ? "cl_khr_fp64" : ""};
         device.maxWorkGroup = c.deviceGroup;
         device.maxItemSizes = c.itemSizes;
         fakecl::world.platforms = {{"P", {device}}};
@@ -56,7 +59,7 @@ TEST(OpenCLWorkGroups, FramesRunTheLargestSquareGroupEveryLimitAllows)
         std::vector<std::uint16_t> host(64 * 64);
         FractalRecord r;
         r.maxIters = 10;
-        for (int useDouble : {1, 0}) {
+        for (int useDouble : {int(c.hasDouble), 0}) {
             testing::internal::CaptureStdout();
             computeFrameCL(0, host.data(), {5, 6}, useDouble, r, 0);
             EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "double " << useDouble;
@@ -66,7 +69,7 @@ TEST(OpenCLWorkGroups, FramesRunTheLargestSquareGroupEveryLimitAllows)
         openCLState.devices.clear();
     }
     fakecl::detach(saved);
-    localWorkSize = 16;
+    localWorkSize = savedSide;
 }
 
 }  // namespace
