@@ -32,26 +32,18 @@ void applySharingRule(CGlutMenu* menu)
     enableByLabel(menu, labelUseInterop, sharingSelectable());
 }
 
-void chooseCpu(CGlutMenu* menu, int deviceCount)
+// The actions change settings only; showSettings() then sets each tick and
+// availability of the menu once.
+
+void chooseCpu()
 {
     cpuMode = true;
     interopInUse = false;
-    tickByLabel(menu, labelCPU, true);
-    for (int i = 1; i <= deviceCount; ++i)
-        menu->SetTick(i, false);
-    enableByLabel(menu, labelExtendedPrecision, true);
-    if (useExtended) {
-        tickByLabel(menu, labelExtendedPrecision, true);
-        tickByLabel(menu, labelDoublePrecision, false);
-    }
-    enableByLabel(menu, labelUseInterop, false);
-    tickByLabel(menu, labelUseInterop, false);
 }
 
 // Returns whether a kernel build is due.
-bool chooseDevice(CGlutMenu* menu, int position, int deviceCount)
+bool chooseDevice(std::int64_t index)
 {
-    const std::int64_t index = position - 1;
     const OpenCLDeviceRecord* device = menuDevice(index);
     const bool newDevice = index != clDeviceIndex;
     // Back on the remembered device after a build made on the CPU without
@@ -64,29 +56,16 @@ bool chooseDevice(CGlutMenu* menu, int position, int deviceCount)
     if (newDevice || sharingMissing || buildAgain)
         holdKernels();
     cpuMode = false;
-    tickByLabel(menu, labelCPU, false);
-    tickByLabel(menu, labelExtendedPrecision, false);
-    enableByLabel(menu, labelExtendedPrecision, false);
-    tickByLabel(menu, labelDoublePrecision, useDouble);
-    for (int i = 1; i <= deviceCount; ++i)
-        menu->SetTick(i, i == position);
-    if (useDouble && !device->hasDouble) {
+    if (useDouble && !device->hasDouble)
         useDouble = false;
-        tickByLabel(menu, labelDoublePrecision, false);
-    }
     // Double precision may have been toggled on the CPU meanwhile: the
     // device's kernel choice follows the ticked precision.
     useDoubleKernel = useDouble ? 1 : 0;
-    if (!newDevice)
-        return sharingMissing || buildAgain;
     clDeviceIndex = index;
-    enableByLabel(menu, labelUseInterop, sharingSelectable());
-    interopInUse = interopAvailable();
-    tickByLabel(menu, labelUseInterop, interopInUse);
-    return true;
+    return newDevice || sharingMissing || buildAgain;
 }
 
-void toggleDouble(CGlutMenu* menu)
+void toggleDouble()
 {
     if (cpuMode) {
         useDouble = !useDouble;
@@ -95,22 +74,6 @@ void toggleDouble(CGlutMenu* menu)
         const OpenCLDeviceRecord* device = menuDevice(clDeviceIndex);
         useDouble = !useDouble && device && device->hasDouble;
         useDoubleKernel = useDouble ? 1 : 0;
-    }
-    tickByLabel(menu, labelDoublePrecision, useDouble);
-}
-
-void refresh(CGlutMenu* menu)
-{
-    const int threadsItem = menu->FindItem(labelCPUThreads);
-    if (cpuMode) {
-        enableByLabel(menu, labelCPUThreads, true);
-        tickThreadCount(menu->GetSubMenu(threadsItem));
-        enableByLabel(menu, labelDoublePrecision, true);
-    } else if (const OpenCLDeviceRecord* device = menuDevice(clDeviceIndex)) {
-        enableByLabel(menu, labelCPUThreads, false);
-        tickByLabel(menu, labelDoublePrecision, useDouble);
-        enableByLabel(menu, labelDoublePrecision, device->hasDouble);
-        applySharingRule(menu);
     }
 }
 
@@ -121,31 +84,48 @@ void holdKernelsForBuild()
         holdKernels();
 }
 
-// The actions that follow the refresh; returns whether a build is due.
-bool runLabelAction(CGlutMenu* menu, const std::string& label)
+// The actions of the items known by label; returns whether a build is due.
+bool runLabelAction(const std::string& label)
 {
-    if (label == labelExtendedPrecision) {
-        if (cpuMode) {
+    if (label == labelDoublePrecision) {
+        toggleDouble();
+    } else if (label == labelExtendedPrecision) {
+        if (cpuMode)
             useExtended = !useExtended;
-            tickByLabel(menu, labelExtendedPrecision, useExtended);
-        }
-    } else if (label == labelSystemInformation) {
-        openSystemInformation();
     } else if (label == labelSyncMode) {
         syncMode = !syncMode;
-        tickByLabel(menu, labelSyncMode, syncMode);
     } else if (label == labelUseShaders) {
         holdKernelsForBuild();
         useGL2 = !useGL2 && textureState.shadersAvailable;
-        tickByLabel(menu, labelUseShaders, useGL2);
         return true;
     } else if (label == labelUseInterop) {
         holdKernelsForBuild();
         interopAllowed = !interopAllowed;
-        applySharingRule(menu);
         return true;
     }
     return false;
+}
+
+// The menu as the settings now are; the precision items' ticks follow in
+// updatePrecisionTicks. Applies the sharing rule to interopInUse.
+void showSettings(CGlutMenu* menu, int deviceCount)
+{
+    tickByLabel(menu, labelCPU, cpuMode);
+    for (int i = 1; i <= deviceCount; ++i)
+        menu->SetTick(i, !cpuMode && i - 1 == clDeviceIndex);
+    const int threadsItem = menu->FindItem(labelCPUThreads);
+    if (cpuMode) {
+        enableByLabel(menu, labelCPUThreads, true);
+        tickThreadCount(menu->GetSubMenu(threadsItem));
+        enableByLabel(menu, labelDoublePrecision, true);
+    } else if (const OpenCLDeviceRecord* device = menuDevice(clDeviceIndex)) {
+        enableByLabel(menu, labelCPUThreads, false);
+        tickByLabel(menu, labelDoublePrecision, useDouble);
+        enableByLabel(menu, labelDoublePrecision, device->hasDouble);
+    }
+    applySharingRule(menu);
+    tickByLabel(menu, labelUseShaders, useGL2);
+    tickByLabel(menu, labelSyncMode, syncMode);
 }
 
 }  // namespace
@@ -165,29 +145,26 @@ void devicesMenuCallback(int& item, CGlutMenu* menu, void*)
     const int deviceCount = static_cast<int>(menuDevices().size());
     const std::string label = menu->GetItemText(item);
 
-    tickByLabel(menu, labelCPU, cpuMode);
-    bool buildDue = false;
     // Device items are known by position (device i is item i + 1), the
     // others by label.
-    if (item >= 1 && item <= deviceCount)
-        buildDue = chooseDevice(menu, item, deviceCount);
+    const bool deviceItem = item >= 1 && item <= deviceCount;
+    bool buildDue = false;
+    if (deviceItem)
+        buildDue = chooseDevice(item - 1);
     else if (label == labelCPU)
-        chooseCpu(menu, deviceCount);
-    else if (label == labelDoublePrecision)
-        toggleDouble(menu);
+        chooseCpu();
+    else
+        buildDue = runLabelAction(label);
 
-    refresh(menu);
+    showSettings(menu, deviceCount);
+    // The box shows the settings as the menu now does.
+    if (!deviceItem && label == labelSystemInformation)
+        openSystemInformation();
 
-    if (item != 0 && (item < 1 || item > deviceCount))
-        buildDue = runLabelAction(menu, label) || buildDue;
-
-    if (buildDue) {
-        applySharingRule(menu);
-        if (clDeviceIndex != -1) {
-            kernelsBuiltWithoutSharing = !interopInUse;
-            deviceBuildFailed = false;
-            requestKernelBuild();
-        }
+    if (buildDue && clDeviceIndex != -1) {
+        kernelsBuiltWithoutSharing = !interopInUse;
+        deviceBuildFailed = false;
+        requestKernelBuild();
     }
 
     updatePrecisionTicks(devicesMenu());
