@@ -23,8 +23,9 @@ namespace {
 std::atomic<std::uint64_t> buildRequestsMade{0};
 std::atomic<std::uint64_t> failedBuildRequest{0};
 
-// Build log lines the status panel gets; the console gets the whole log.
-constexpr int panelLogLines = 3;
+// The longest piece of the build log the status panel shows; the console
+// gets the whole log.
+constexpr std::size_t panelLogLength = 160;
 
 [[noreturn]] void buildFailed(const char* message, int code)
 {
@@ -70,29 +71,38 @@ std::string buildLog(const platform::OpenCLApi& cl, const COpenCLState& s, cl_pr
     return log.data();
 }
 
-// The failure, its code and the build log on the console; the same with
-// only the log's first lines on the status panel.
+// The log's first line that says something, cut to what the panel can show.
+std::string firstLogLine(const std::string& log)
+{
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        if (line.size() > panelLogLength)
+            line = line.substr(0, panelLogLength) + "...";
+        return line;
+    }
+    return "";
+}
+
+// The failure, its code and the build log on the console. The status panel
+// shows only its three oldest lines, and "Compiling Kernels " is one of
+// them, so it gets the same in one line, with the log's first line: the
+// line saying what takes over still fits below it.
 void reportFailedBuild(const platform::OpenCLApi& cl, const COpenCLState& s, cl_program program)
 {
     const std::string failed = "Could not build program";
     const std::string code = "Error code " + std::to_string(s.lastError);
-    std::string log = buildLog(cl, s, program);
-    if (log.empty())
-        log = "Build log is nullptr";
+    const std::string log = buildLog(cl, s, program);
     std::cout << failed << std::endl;
     std::cout << code << std::endl;
-    std::cout << log << std::endl;
+    std::cout << (log.empty() ? "Build log is nullptr" : log) << std::endl;
 
-    postMessage(failed);
-    postMessage(code);
-    std::istringstream lines(log);
-    int posted = 0;
-    for (std::string line; posted < panelLogLines && std::getline(lines, line);) {
-        if (line.empty())
-            continue;
-        postMessage(line);
-        ++posted;
-    }
+    std::string panel = failed + " (" + code + ")";
+    const std::string first = firstLogLine(log);
+    if (!first.empty())
+        panel += ": " + first;
+    postMessage(panel);
 }
 
 // False when the device's compiler rejects the program (reported here).
@@ -167,8 +177,10 @@ void requestKernelBuild()
     // this request's number, or a later one.
     ++buildRequestsMade;
     kernelRebuildRequested = true;
-    buildSemaphore.release();
+    // Posted before the OpenCL thread is woken, so a build that fails at
+    // once reports below this line, not above it.
     postMessage(std::string("Compiling Kernels ") + (interopInUse ? " (with interop)" : ""));
+    buildSemaphore.release();
 }
 
 bool takeFailedKernelBuild()

@@ -212,11 +212,15 @@ TEST_F(FailedKernelBuild, EveryWayOfAskingEndsOnTheCpuWithTheSetKept)
                   std::string::npos)
             << out;
         const std::vector<std::string> posted = statusOverlay->Messages();
-        const std::vector<std::string> failure{"Could not build program", "Error code -43",
-                                               "Invalid build option: -fbogus-flag",
-                                               "Using the CPU instead"};
-        ASSERT_GE(posted.size(), failure.size());
-        EXPECT_TRUE(std::equal(failure.begin(), failure.end(), posted.end() - 4))
+        // The status panel draws its three oldest lines: the failed
+        // build's own line and both of these.
+        const std::vector<std::string> failure{
+            "Could not build program (Error code -43): Invalid build option: -fbogus-flag",
+            "Using the CPU instead"};
+        ASSERT_GE(posted.size(), 3u) << testing::PrintToString(posted);
+        EXPECT_EQ(posted.at(posted.size() - 3).rfind("Compiling Kernels ", 0), 0u)
+            << testing::PrintToString(posted);
+        EXPECT_TRUE(std::equal(failure.begin(), failure.end(), posted.end() - 2))
             << testing::PrintToString(posted);
         EXPECT_TRUE(ticked(devicesMenu(), "CPU"));
         EXPECT_FALSE(devicesMenu()->ticks.at(1)) << "the device is still ticked";

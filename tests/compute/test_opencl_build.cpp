@@ -175,8 +175,8 @@ TEST(OpenCLBuild, AFailedBuildIsReportedOnceToTheMainThreadUnlessOvertaken)
     EXPECT_EQ(capture.take(), "OpenCL double precison on Dev:1.2\nNot using interop\n"
                               "Could not build program\nError code -43\none\n\ntwo\nthree\nfour\n");
     EXPECT_EQ(statusOverlay->Messages(),
-              (std::vector<std::string>{"Compiling Kernels ", "Could not build program",
-                                        "Error code -43", "one", "two", "three"}));
+              (std::vector<std::string>{"Compiling Kernels ",
+                                        "Could not build program (Error code -43): one"}));
     // The float pass is not tried; the failed build's objects are released.
     EXPECT_EQ(fakecl::world.calls,
               (std::vector<std::string>{"build " + clBuildOptions(true), "finish"}));
@@ -368,11 +368,19 @@ TEST_F(OpenCLThreadTest, ThreadsShutDownWhileWaitingEndsWithoutABuild)
     EXPECT_FALSE(kernelsReady);
 }
 
-TEST_F(OpenCLThreadTest, ThreadsARequestWithSharingIsAnnouncedWithInterop)
+// The line is on the panel before the OpenCL thread wakes, so a build that
+// fails at once reports below it.
+TEST_F(OpenCLThreadTest, ThreadsARequestWithSharingIsAnnouncedWithInteropBeforeTheBuildWakes)
 {
     interopInUse = true;
+    std::vector<std::string> seenOnWake;
+    std::thread builder([&] {
+        buildSemaphore.acquire();
+        seenOnWake = statusOverlay->Messages();
+    });
     requestKernelBuild();
-    EXPECT_EQ(statusOverlay->Messages(), std::vector<std::string>{"Compiling Kernels  (with interop)"});
+    builder.join();
+    EXPECT_EQ(seenOnWake, std::vector<std::string>{"Compiling Kernels  (with interop)"});
     interopInUse = false;
     kernelRebuildRequested = false;
 }
