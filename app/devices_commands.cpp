@@ -32,8 +32,8 @@ void applySharingRule(CGlutMenu* menu)
     enableByLabel(menu, labelUseInterop, sharingSelectable());
 }
 
-// The actions change settings only; showSettings() then sets each tick and
-// availability of the menu once.
+// The actions change settings only; showDevicesSettings() then sets each
+// tick and availability of the menu once.
 
 void chooseCpu()
 {
@@ -106,10 +106,13 @@ bool runLabelAction(const std::string& label)
     return false;
 }
 
-// The menu as the settings now are; the precision items' ticks follow in
-// updatePrecisionTicks. Applies the sharing rule to interopInUse.
-void showSettings(CGlutMenu* menu, int deviceCount)
+}  // namespace
+
+void showDevicesSettings(CGlutMenu* menu)
 {
+    if (!menu)
+        return;
+    const int deviceCount = static_cast<int>(menuDevices().size());
     tickByLabel(menu, labelCPU, cpuMode);
     for (int i = 1; i <= deviceCount; ++i)
         menu->SetTick(i, !cpuMode && i - 1 == clDeviceIndex);
@@ -124,11 +127,11 @@ void showSettings(CGlutMenu* menu, int deviceCount)
         enableByLabel(menu, labelDoublePrecision, device->hasDouble);
     }
     applySharingRule(menu);
+    enableByLabel(menu, labelUseShaders, textureState.shadersAvailable);
     tickByLabel(menu, labelUseShaders, useGL2);
     tickByLabel(menu, labelSyncMode, syncMode);
+    updatePrecisionTicks(menu);
 }
-
-}  // namespace
 
 void tickThreadCount(CGlutMenu* menu)
 {
@@ -156,7 +159,7 @@ void devicesMenuCallback(int& item, CGlutMenu* menu, void*)
     else
         buildDue = runLabelAction(label);
 
-    showSettings(menu, deviceCount);
+    showDevicesSettings(menu);
     // The box shows the settings as the menu now does.
     if (!deviceItem && label == labelSystemInformation)
         openSystemInformation();
@@ -167,7 +170,6 @@ void devicesMenuCallback(int& item, CGlutMenu* menu, void*)
         requestKernelBuild();
     }
 
-    updatePrecisionTicks(devicesMenu());
     requestOneMoreFrame();
 }
 

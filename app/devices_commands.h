@@ -12,6 +12,11 @@
 // the sharing item changed what the kernels must be built for.
 void devicesMenuCallback(int& item, GlutMenu::CGlutMenu* menu, void* userData);
 
+// Sets every tick and availability of the Devices menu from the settings,
+// and interopInUse from the sharing rule: when the menu tree is built and
+// after each choice in the menu. A null menu is ignored.
+void showDevicesSettings(GlutMenu::CGlutMenu* menu);
+
 // Once per pass of the frame loop: when the kernel build for the latest
 // request failed (the OpenCL thread reported it), says so ("Using the CPU
 // instead") and computes on the CPU, as the "CPU" item does; choosing the

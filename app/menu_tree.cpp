@@ -6,7 +6,6 @@
 #include "app/devices_commands.h"
 #include "app/menu_commands.h"
 #include "app/menu_ticks.h"
-#include "compute/opencl_devices.h"
 #include "app/state.h"
 
 using GlutMenu::CGlutMenu;
@@ -44,41 +43,10 @@ std::vector<std::string> threadLabels()
 
 void buildDevicesMenu()
 {
-    const std::vector<OpenCLDeviceRecord>& devices = menuDevices();
     CGlutMenu* menu =
-        addSubMenu(menuBar, labelDevices, devicesMenuLabels(devices), devicesMenuCallback);
-
-    tickByLabel(menu, labelDoublePrecision, useDouble);
-    if (!cpuMode) {
-        for (std::size_t i = 0; i < devices.size(); ++i)
-            menu->SetTick(static_cast<int>(i) + 1, static_cast<std::int64_t>(i) == clDeviceIndex);
-    }
-
-    CGlutMenu* threads = addSubMenu(*menu, labelCPUThreads, threadLabels(), threadsMenuCallback);
-
-    tickByLabel(menu, labelCPU, cpuMode);
-    tickByLabel(menu, labelDoublePrecision, useDouble);
-
-    const OpenCLDeviceRecord* device = menuDevice(clDeviceIndex);
-    if (cpuMode) {
-        tickByLabel(menu, labelCPU, true);
-        enableByLabel(menu, labelCPUThreads, true);
-        enableByLabel(menu, labelDoublePrecision, true);
-        tickThreadCount(threads);
-    } else if (device) {
-        enableByLabel(menu, labelCPUThreads, false);
-        enableByLabel(menu, labelDoublePrecision, device->hasDouble);
-    }
-
-    enableByLabel(menu, labelUseShaders, textureState.shadersAvailable);
-    tickByLabel(menu, labelUseShaders, useGL2);
-
-    interopInUse = interopAvailable();
-    tickByLabel(menu, labelUseInterop, interopInUse);
-    enableByLabel(menu, labelUseInterop, sharingSelectable());
-
-    tickByLabel(menu, labelSyncMode, syncMode);
-    updatePrecisionTicks(menu);
+        addSubMenu(menuBar, labelDevices, devicesMenuLabels(menuDevices()), devicesMenuCallback);
+    addSubMenu(*menu, labelCPUThreads, threadLabels(), threadsMenuCallback);
+    showDevicesSettings(menu);
 }
 
 }  // namespace
