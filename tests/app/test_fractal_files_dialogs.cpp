@@ -483,7 +483,11 @@ void killOurZenitys()
 
 // Waits for the dialog titled `title` to come up and presses Return in it
 // until it closes: nothing tells when a shown dialog starts taking keys, so
-// a Return may come too early to count. Returns what went wrong, or "".
+// a Return may come too early to count. A loaded machine can take seconds
+// to close a dialog that took its Return, so another is pressed only after
+// a long wait, and by the command that focuses this window: a Return sent
+// after the window went would reach the window under the pointer, where
+// the next dialog comes up. Returns what went wrong, or "".
 std::string pressReturnIn(const std::string& title, const std::atomic<bool>& saveReturned)
 {
     const auto upBy = Clock::now() + 60s;
@@ -495,11 +499,12 @@ std::string pressReturnIn(const std::string& title, const std::atomic<bool>& sav
             return "\"" + title + "\" did not come up within 60 s";
         std::this_thread::sleep_for(100ms);
     }
-    constexpr int attempts = 6;
+    constexpr int attempts = 4;
     for (int i = 0; i < attempts; ++i) {
-        if (xdotool("windowfocus --sync " + window))
-            xdotool("key Return");
-        for (const auto closedBy = Clock::now() + 5s; Clock::now() < closedBy;) {
+        // One command: a chain stops at its first failure, so no Return is
+        // sent once the window has gone.
+        xdotool("windowfocus --sync " + window + " key Return");
+        for (const auto closedBy = Clock::now() + 30s; Clock::now() < closedBy;) {
             if (shownWindow(title) != window)
                 return "";
             std::this_thread::sleep_for(100ms);
@@ -551,7 +556,7 @@ TEST_F(FractalFileDialogs, TheRealDialogAsksAboutTheNameWithTheAddedExtension)
     saveReturned = true;
     driver.join();
 
-    EXPECT_EQ(problem, "");
+    EXPECT_EQ(problem, "") << out.text();
     EXPECT_FALSE(saved);
     EXPECT_EQ(std::filesystem::file_size(taken), size);
     EXPECT_EQ(lastSavePath, dir / "noext") << "a \"No\" changes nothing";
