@@ -1,14 +1,19 @@
 // The frame step's own cost around the worker pool (the 8 MiB hand-off of
-// a finished frame) and whole CPU frames through the step, with the formula
-// iterations per second to compare with the pool's own frames.
+// a finished frame), whole CPU frames through the step, with the formula
+// iterations per second to compare with the pool's own frames, and the
+// frames a zoom shows a second through the dispatcher thread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <thread>
 
+#include "app/frame_pacing.h"
 #include "app/state.h"
+#include "app/stepper.h"
 #include "compute/compute_frame.h"
+#include "compute/compute_thread.h"
 #include "compute/cpu_threads.h"
 #include "compute/fractal_steps.h"
 #include "compute/frame_buffer_pool.h"
@@ -45,6 +50,15 @@ public:
         pendingFractals.clear();
         liveFractal = record;
     }
+    // Makes `r` the live record, the one every step without a queued
+    // record computes.
+    void show(const FractalRecord& r)
+    {
+        record = r;
+        std::lock_guard<std::mutex> lock(pendingMutex);
+        liveFractal = r;
+    }
+
     ~StepSetup()
     {
         textureState.initialised = false;
@@ -125,5 +139,58 @@ void BM_CpuFrameThroughTheStep(benchmark::State& state)
     state.counters["threads"] = double(cpuThreadCount.load());
 }
 BENCHMARK(BM_CpuFrameThroughTheStep)->Arg(1)->Arg(64)->Arg(768)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int framesOutstandingNow()
+{
+    std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+    return framesOutstanding;
+}
+
+// Frames of a zoom into seahorse valley (pixels average over 300 steps)
+// shown through the dispatcher thread, driven as the frame loop drives it:
+// passes on the loop's 60 Hz beat, each asking for one more frame while no
+// more than maxFramesOutstandingForStep wait, waking the dispatcher as the
+// display does and showing the oldest finished frame. One iteration is one
+// frame shown; frames/s includes the hand-off between loop and dispatcher.
+void BM_ZoomFramesThroughTheDispatcher(benchmark::State& state)
+{
+    StepSetup setup(768);
+    FractalRecord zoom;
+    const long double cx = -0.7453L, cy = 0.1127L, half = 0.01L;
+    zoom.xMin = cx - half;
+    zoom.xMax = cx + half;
+    zoom.yMin = cy - half * 0.75L;
+    zoom.yMax = cy + half * 0.75L;
+    zoom.maxIters = 768;
+    zoom.maxSizeSquared = 4.0L;
+    setup.show(zoom);
+    cancelFrameRequests();
+    std::thread dispatcher(computeThread);
+    FramePacer pacer(60);
+    auto due = FramePacer::Clock::now();
+    for (auto _ : state) {
+        for (bool shown = false; !shown;) {
+            std::this_thread::sleep_until(due);
+            due = pacer.nextPass(FramePacer::Clock::now());
+            if (framesOutstandingNow() <= maxFramesOutstandingForStep)
+                requestOneMoreFrame();
+            if (frameGate(false) != FrameGate::closed)
+                wakeDispatcher();
+            if (IterationBuffer b = popFinishedBuffer()) {
+                returnFreeBuffer(std::move(b));
+                shown = true;
+            }
+        }
+    }
+    cancelFrameRequests();
+    stopDispatcher();
+    dispatcher.join();
+    stopCompute = false;
+    while (IterationBuffer b = popFinishedBuffer())
+        returnFreeBuffer(std::move(b));
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ZoomFramesThroughTheDispatcher)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
 
 }  // namespace

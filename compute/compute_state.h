@@ -7,9 +7,28 @@
 //
 // Guards: "main thread" state needs no lock; atomics are read by other
 // threads while the main thread writes them; everything else names its lock.
-// Lock order on the compute side: computeWakeMutex, then computeFrameMutex,
-// then one at a time framesOutstandingMutex, pendingMutex, the pool's mutex,
-// interopMutex, benchmarkTimeMutex or a lock of the CPU pool.
+//
+// Lock order, outermost first; a thread holding one lock takes only locks
+// further down:
+// 1. fractalListMutex (the shell's record list; main thread).
+// 2. computeFrameMutex: held through a whole frame step or kernel build.
+// 3. One at a time: framesOutstandingMutex, pendingMutex,
+//    benchmarkTimeMutex, the frame pool's lock (frame_buffer_pool.h), a
+//    lock of the CPU pool (cpu_threads.h: its park, frame and work-tracker
+//    locks, never two together), or interopMutex. Under interopMutex the
+//    display also takes rectMutex (shown_frame_rect.h) and the lock of
+//    sharedTextureReads.
+// 4. Leaves, inside any of the above and holding nothing themselves:
+//    rectMutex, the lock of sharedTextureReads, and the message panel's
+//    lock (postMessage, also from a frame step or a build).
+// computeWakeMutex stands apart: it is taken with no other lock held and
+//    nothing is taken under it; it guards only the dispatcher's hand-off
+//    (compute_thread.h), held just around the wait and the flag writes.
+// Waits made while computeFrameMutex is held, and why they end: the CPU
+// pool's done signal (its workers take none of these locks); the shared
+// texture wait of a device frame (the main thread clears its mark on a
+// texture without taking computeFrameMutex, and never takes it while it
+// holds a mark); the OpenCL device's own work.
 #pragma once
 
 #include <atomic>
@@ -94,8 +113,13 @@ extern const DisplayTextures displayTextures;
 extern void (*const synchronousFrameWatch)();
 
 // ---- Threads, locks and signals -----------------------------------------
+// The dispatcher's hand-off (compute_thread.h): its pass request and the
+// stop's hand-over are guarded by computeWakeMutex.
 extern std::mutex computeWakeMutex;
 extern std::condition_variable computeWake;
+// Set under computeWakeMutex by stopDispatcher at shut-down. "Quit" and the
+// window's close set it earlier without the lock: the frame step then
+// stops, and the shut-down's own setting wakes the dispatcher.
 extern std::atomic<bool> stopCompute;
 extern std::atomic<bool> quitRequested;
 extern platform::Semaphore buildSemaphore;

@@ -1,24 +1,30 @@
 #include "compute/compute_thread.h"
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 
-#include "compute/compute_state.h"
-#include "compute/opencl_state.h"
 #include "compute/compute_frame.h"
+#include "compute/compute_state.h"
+
+namespace {
+
+bool passRequested = false;  // computeWakeMutex
+
+// Sleeps until a pass is asked for or the stop is set; true for the stop.
+bool waitForRequest()
+{
+    std::unique_lock<std::mutex> lock(computeWakeMutex);
+    computeWake.wait(lock, [] { return stopCompute || passRequested; });
+    passRequested = false;
+    return stopCompute;
+}
+
+}  // namespace
 
 void computeThread()
 {
-    for (;;) {
-        std::unique_lock<std::mutex> lock(computeWakeMutex);
-        // Tested right before waiting. Shut-down sets the stop without this
-        // lock (it is held through whole frames), so a stop set between
-        // this test and the wait is seen only at the next wake-up; shut-down
-        // repeats its wake-up until the thread has ended.
-        if (stopCompute)
-            return;
-        // No predicate: every wake-up, spurious or not, is one pass.
-        computeWake.wait(lock);
+    while (!waitForRequest()) {
         if (syncMode) {
             // The frames are computed for the main thread; sleep_for
             // resumes after an interruption for the time left.
@@ -27,4 +33,22 @@ void computeThread()
             return;
         }
     }
+}
+
+void wakeDispatcher()
+{
+    {
+        std::lock_guard<std::mutex> lock(computeWakeMutex);
+        passRequested = true;
+    }
+    computeWake.notify_one();
+}
+
+void stopDispatcher()
+{
+    {
+        std::lock_guard<std::mutex> lock(computeWakeMutex);
+        stopCompute = true;
+    }
+    computeWake.notify_one();
 }

@@ -1,6 +1,5 @@
 #include "compute/watched_thread.h"
 
-#include <algorithm>
 #include <memory>
 
 WatchedThread::WatchedThread(std::function<void()> body)
@@ -20,19 +19,9 @@ WatchedThread::~WatchedThread()
         thread.detach();
 }
 
-bool WatchedThread::waitUntil(std::chrono::steady_clock::time_point deadline,
-                              const std::function<void()>& poke)
+bool WatchedThread::waitUntil(std::chrono::steady_clock::time_point deadline)
 {
-    for (;;) {
-        if (poke)
-            poke();
-        const auto next = std::min(deadline, std::chrono::steady_clock::now() +
-                                                 std::chrono::milliseconds(10));
-        if (done.wait_until(next) == std::future_status::ready)
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-    }
+    return done.wait_until(deadline) == std::future_status::ready;
 }
 
 void WatchedThread::join()

@@ -20,11 +20,9 @@ public:
     WatchedThread(const WatchedThread&) = delete;
     WatchedThread& operator=(const WatchedThread&) = delete;
 
-    // Waits until the thread's body has returned or `deadline` has passed,
-    // calling `poke` (when given) every few milliseconds meanwhile. Returns
-    // whether the body returned.
-    bool waitUntil(std::chrono::steady_clock::time_point deadline,
-                   const std::function<void()>& poke = {});
+    // Waits until the thread's body has returned or `deadline` has passed.
+    // Returns whether the body returned.
+    bool waitUntil(std::chrono::steady_clock::time_point deadline);
     void join();
 
 private:

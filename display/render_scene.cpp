@@ -11,6 +11,7 @@
 
 #include "compute/compute_frame.h"
 #include "compute/compute_state.h"
+#include "compute/compute_thread.h"
 #include "display/display_state.h"
 #include "compute/synchronous_frame.h"
 #include "compute/frame_buffer_pool.h"
@@ -314,12 +315,11 @@ void renderScene()
 {
     updateScenePalette();
 
-    // Without computeWakeMutex: a wake-up the dispatcher misses while busy
-    // is made up by the next frame's. None while no frame could start: input
-    // runs a pass for every event, and each wake-up costs the dispatcher a
-    // pass of its own.
+    // A request made while the dispatcher is busy waits for it. None while
+    // no frame could start: input runs a pass for every event, and each
+    // request costs the dispatcher a pass of its own.
     if (frameGate(interopInUse) != FrameGate::closed)
-        computeWake.notify_one();
+        wakeDispatcher();
 
     // The scroll callback unregisters itself after each wheel step, so the
     // wheel moves at most one record per pass.

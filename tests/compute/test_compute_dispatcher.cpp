@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -158,13 +159,9 @@ protected:
         return frames;
     }
 
-    static void stopDispatcher(std::thread& t)
+    static void endDispatcher(std::thread& t)
     {
-        {
-            std::lock_guard<std::mutex> lock(computeWakeMutex);
-            stopCompute = true;
-        }
-        computeWake.notify_one();
+        stopDispatcher();
         t.join();
     }
 
@@ -527,7 +524,7 @@ TEST_F(Dispatcher, ThreadComputesEveryRequestWhileTheDisplayTakesAndReturnsBuffe
     std::thread dispatcher(computeThread);
     std::vector<Image> shown;
     for (int pass = 0; shown.size() < std::size_t(requests) && pass < 200000; ++pass) {
-        computeWake.notify_one();
+        wakeDispatcher();
         // Every third pass the display takes nothing, so buffers pile up
         // and the pool runs dry now and then.
         if (pass % 3 == 2) {
@@ -541,7 +538,7 @@ TEST_F(Dispatcher, ThreadComputesEveryRequestWhileTheDisplayTakesAndReturnsBuffe
             std::this_thread::sleep_for(200us);
         }
     }
-    stopDispatcher(dispatcher);
+    endDispatcher(dispatcher);
 
     ASSERT_EQ(shown.size(), std::size_t(requests));
     for (int i = 0; i < requests; ++i)
@@ -551,6 +548,37 @@ TEST_F(Dispatcher, ThreadComputesEveryRequestWhileTheDisplayTakesAndReturnsBuffe
     EXPECT_EQ(finishedCount(), 0u);
 }
 
+// A request made while the dispatcher is inside a frame is served once that
+// frame ends, with no further wake-up. The pool's one worker holds the
+// first frame until the second request has been made.
+TEST_F(Dispatcher, ThreadServesARequestMadeWhileItWasBusy)
+{
+    cpuThreads = nullptr;
+    workers.reset();
+    Signal inFrame, letGo;
+    std::atomic<bool> armed{true};
+    CPUThreads::wakeHookForTesting = [&](int) {
+        if (armed.exchange(false)) {
+            inFrame.raise();
+            letGo.wait();
+        }
+    };
+    workers = std::make_unique<CPUThreads>(1, &cpuPrecision, side, side, resultBuffer.get(), 1);
+    cpuThreads = workers.get();
+    setFramesOutstanding(1);
+
+    std::thread dispatcher(computeThread);
+    wakeDispatcher();
+    EXPECT_TRUE(inFrame.wait());
+    requestOneMoreFrame();
+    wakeDispatcher();
+    letGo.raise();
+    EXPECT_TRUE(waitForState([] { return finishedCount() == 2; }))
+        << finishedCount() << " frames: the request made during the frame was lost";
+    endDispatcher(dispatcher);
+    EXPECT_EQ(outstanding(), 0);
+}
+
 TEST_F(Dispatcher, ThreadInSynchronousModeOnlySleeps)
 {
     syncMode = true;
@@ -558,10 +586,10 @@ TEST_F(Dispatcher, ThreadInSynchronousModeOnlySleeps)
     setFramesOutstanding(2);
     std::thread dispatcher(computeThread);
     for (int i = 0; i < 4; ++i) {
-        computeWake.notify_one();
+        wakeDispatcher();
         std::this_thread::sleep_for(20ms);
     }
-    stopDispatcher(dispatcher);
+    endDispatcher(dispatcher);
     EXPECT_EQ(outstanding(), 2);
     EXPECT_EQ(pendingNames().size(), 1u);
     EXPECT_EQ(finishedCount(), 0u);
@@ -578,7 +606,7 @@ TEST_F(Dispatcher, ThreadStoppedBeforeItWaitsEndsWithoutAWakeUp)
     });
     const bool endedAlone = done.wait_for(30s) == std::future_status::ready;
     if (!endedAlone)
-        computeWake.notify_one();
+        wakeDispatcher();
     dispatcher.join();
     EXPECT_TRUE(endedAlone);
 }
@@ -636,13 +664,13 @@ TEST_F(Dispatcher, ThreadAbandonedFrameEndsAtOnceAndIsNeverShownOrCounted)
     std::thread dispatcher(computeThread);
     // The step has taken the record: the frame is in progress.
     const bool taken = waitForState([] {
-        computeWake.notify_one();
+        wakeDispatcher();
         return pendingNames().empty();
     });
     std::this_thread::sleep_for(100ms);
     const auto asked = std::chrono::steady_clock::now();
     cpuThreads->AbandonFrames();
-    stopDispatcher(dispatcher);
+    endDispatcher(dispatcher);
     const auto took = std::chrono::steady_clock::now() - asked;
     const std::string out = capture.take();
 

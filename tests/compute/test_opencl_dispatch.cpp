@@ -183,17 +183,13 @@ TEST_F(OpenCLDispatch, ThreadsBuildThreadAndDispatcherTogether)
     // A real build on PoCL first: slow on a loaded machine.
     std::vector<Image> frames;
     waitForState([&] {
-        computeWake.notify_one();
+        wakeDispatcher();
         for (Image& f : takeFinished())
             frames.push_back(std::move(f));
         return frames.size() >= 2;
     });
-    {
-        std::lock_guard<std::mutex> lock(computeWakeMutex);
-        stopCompute = true;
-    }
     quitRequested = true;
-    computeWake.notify_one();
+    stopDispatcher();
     buildSemaphore.release();
     dispatcher.join();
     builder.join();

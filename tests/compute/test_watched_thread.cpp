@@ -29,13 +29,11 @@ TEST(WatchedThread, ObjectDestroyedBeforeItsThreadEnds)
     EXPECT_TRUE(waitForState([&] { return release.use_count() == 1; }));
 }
 
-TEST(WatchedThread, WaitsUntilTheBodyReturnsOrTheDeadlinePokingMeanwhile)
+TEST(WatchedThread, WaitsUntilTheBodyReturnsOrTheDeadline)
 {
     Signal release;
     WatchedThread watched([&] { release.wait(); });
-    int pokes = 0;
-    EXPECT_FALSE(watched.waitUntil(Clock::now() + std::chrono::milliseconds(30), [&] { ++pokes; }));
-    EXPECT_GE(pokes, 1);
+    EXPECT_FALSE(watched.waitUntil(Clock::now() + std::chrono::milliseconds(30)));
     release.raise();
     EXPECT_TRUE(watched.waitUntil(Clock::now() + stateWaitLimit));
     watched.join();

@@ -551,11 +551,7 @@ TEST_F(RenderSceneWindow, ThreadsDispatcherFramesReachTheWindow)
     }
     EXPECT_TRUE(arrived);
 
-    {
-        std::lock_guard<std::mutex> lock(computeWakeMutex);
-        stopCompute = true;
-    }
-    computeWake.notify_one();
+    stopDispatcher();
     dispatcher.join();
     stopCompute = false;
     timingLogs = true;
