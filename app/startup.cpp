@@ -256,7 +256,6 @@ void installWindowCallbacks()
 void shutDown(std::optional<CPUThreads>& pool, WatchedThread& dispatcher,
               WatchedThread& openCLBuilder)
 {
-    quitRequested = true;
     abandonCpuFrames();
     const bool threadsEnded = stopComputeThreads(dispatcher, openCLBuilder);
     if (!threadsEnded || synchronousFrameLeftRunning()) {

@@ -76,7 +76,6 @@ const std::string labelCPU = "CPU";
 // The shared-texture ring: the slot the next OpenCL frame writes, the slot
 // shown, and their lock.
 std::uint64_t interopIndex = 0;
-const std::uint64_t interopTextureCount = 2;
 std::uint64_t interopDisplayIndex = 1;
 std::recursive_mutex interopMutex;
 SharedTextureReads sharedTextureReads;

@@ -166,8 +166,6 @@ FrameGate frameGate(bool interop)
         return FrameGate::closed;
     if (!cpuMode && !kernelsReady)
         return FrameGate::closed;
-    if (stopCompute)
-        return FrameGate::stop;
     // The kernels are about to be replaced; the request and its record wait
     // for a later wake-up instead of being dropped.
     if (kernelRebuildRequested)

@@ -92,7 +92,7 @@ void cancelFrameRequests();
 
 // ---- Shared-texture ring -------------------------------------------------
 extern std::uint64_t interopIndex;           // interopMutex
-extern const std::uint64_t interopTextureCount;
+inline constexpr std::uint64_t interopTextureCount = 2;  // textures in the ring
 extern std::uint64_t interopDisplayIndex;    // interopMutex
 // Shared textures OpenGL may still read; its own lock, taken inside
 // interopMutex when at all.

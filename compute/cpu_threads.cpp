@@ -1,4 +1,5 @@
 #include "compute/cpu_threads.h"
+#include "compute/cpu_threads_test_hooks.h"
 
 #include <algorithm>
 #include <iostream>
@@ -117,8 +118,9 @@ CPUThreads::~CPUThreads()
     }
     parkWake.notify_all();
     // One token per worker started, whatever the last frame's active count.
+    // No frame runs now, so nobody waits for the done signal.
     tracker.startSemaphore.release(static_cast<std::ptrdiff_t>(threadCount));
-    tracker.doneSemaphore.release();
+    // Printed a second time: the console log has always had it twice.
     logLine("Shutting down threads");
     for (auto& t : threads)
         if (t.joinable())
@@ -260,17 +262,19 @@ CPUThreads::cpuThread::cpuThread(int index, std::uint16_t* output, CPUThreads* p
 
 void CPUThreads::cpuThread::operator()()
 {
-    const std::uint16_t saved = platform::getX87ControlWord();
+    // The thread's own control word is back however the worker ends.
+    struct RestoreX87 {
+        std::uint16_t saved = platform::getX87ControlWord();
+        ~RestoreX87() { platform::setX87ControlWord(saved); }
+    } restoreX87;
     for (;;) {
         if (pool->stop)
             return;
         pool->tracker.startSemaphore.acquire();
         Share share;
         try {
-            if (pool->stop) {
-                platform::setX87ControlWord(saved);
+            if (pool->stop)
                 return;
-            }
             if (!output)
                 logLine("Buffer is NULL");
             if (!pool->TakesPart(index))
@@ -285,8 +289,8 @@ void CPUThreads::cpuThread::operator()()
                 logLine(precisionRangeMessage);
                 throw std::out_of_range(precisionRangeMessage);
             }
-            if (wakeHookForTesting)
-                wakeHookForTesting(index);
+            if (cpuThreadsHooks::wakeHookForTesting)
+                cpuThreadsHooks::wakeHookForTesting(index);
             if (pool->stop)
                 return;
             workUntilNoBandsLeft(share);
@@ -316,8 +320,8 @@ void CPUThreads::cpuThread::workUntilNoBandsLeft(Share& share)
     // The control word follows the frame computed, which may be newer than
     // the one the worker woke for.
     setX87ForPrecision(f.precisionCode);
-    if (frameHookForTesting)
-        frameHookForTesting(index, f.generation);
+    if (cpuThreadsHooks::frameHookForTesting)
+        cpuThreadsHooks::frameHookForTesting(index, f.generation);
     const std::int32_t bands = f.layout.bands;
     for (;;) {
         std::int32_t band;
@@ -360,8 +364,8 @@ void CPUThreads::cpuThread::giveUpFrame(Share& share)
         if (share.taken > 0)
             pool->MarkFailed(share.generation);
     }
-    if (giveUpHookForTesting)
-        giveUpHookForTesting(index);
+    if (cpuThreadsHooks::giveUpHookForTesting)
+        cpuThreadsHooks::giveUpHookForTesting(index);
     report(share);
 }
 

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -67,20 +66,6 @@ public:
     // Work units (bands) each worker (index 0 = worker 1) has taken since the
     // pool was built; shows which workers took part in frames.
     std::vector<std::int64_t> BandsPerWorker() const;
-
-    // Test seams, set only while no pool exists. wakeHookForTesting: each
-    // worker calls it with its index at every wake-up, after it has noted
-    // the frame it woke for and checked the precision code, and before it
-    // reads the frame it computes and takes its first band.
-    // frameHookForTesting: a worker calls it with its index and the frame's
-    // number (1 for the pool's first frame, counting up) once it has read
-    // the frame it computes and found that it takes part, before it takes a
-    // band. giveUpHookForTesting: a worker that failed calls it with its
-    // index once it has dropped what it drops and marked what it marks,
-    // before it reports its bands.
-    static inline std::function<void(int)> wakeHookForTesting;
-    static inline std::function<void(int, std::uint32_t)> frameHookForTesting;
-    static inline std::function<void(int)> giveUpHookForTesting;
 
     // The worker functor: one per thread, copied into it.
     class cpuThread {

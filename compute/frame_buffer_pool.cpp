@@ -2,7 +2,6 @@
 
 #include <utility>
 
-
 namespace {
 
 IterationBuffer takeOldest(std::deque<IterationBuffer>& queue)
@@ -56,6 +55,18 @@ void FrameBufferPool::ReturnFree(IterationBuffer buffer)
 {
     std::lock_guard<std::mutex> lock(mutex);
     free.push_back(std::move(buffer));
+}
+
+std::size_t FrameBufferPool::FreeCount() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return free.size();
+}
+
+std::size_t FrameBufferPool::FinishedCount() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return finished.size();
 }
 
 IterationBuffer popFinishedBuffer(PlaneRect* rect)

@@ -25,18 +25,23 @@ public:
     FrameBufferPool(const FrameBufferPool&) = delete;
     FrameBufferPool& operator=(const FrameBufferPool&) = delete;
 
-    // Each takes `mutex` for its one queue operation. The Take functions
-    // return a null buffer when the queue is empty. A finished frame goes
-    // with the plane rectangle it shows.
+    // Each takes the pool's lock for its one queue operation. The Take
+    // functions return a null buffer when the queue is empty. A finished
+    // frame goes with the plane rectangle it shows.
     IterationBuffer TakeFree();
     void PutFinished(IterationBuffer buffer, const PlaneRect& rect = {});
     IterationBuffer TakeFinished(PlaneRect* rect = nullptr);
     void ReturnFree(IterationBuffer buffer);
 
+    // How many buffers wait on each queue.
+    std::size_t FreeCount() const;
+    std::size_t FinishedCount() const;
+
+private:
     // Both queues are guarded by `mutex`.
     std::deque<FinishedFrame> finished;  // computed frames, oldest first
     std::deque<IterationBuffer> free;    // ready to receive a frame
-    std::mutex mutex;
+    mutable std::mutex mutex;
 };
 
 // The program's pool: framePoolSize buffers of one image each; its own mutex.

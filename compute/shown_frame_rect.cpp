@@ -3,10 +3,12 @@
 #include <array>
 #include <mutex>
 
+#include "compute/compute_state.h"
+
 namespace {
 
 std::mutex rectMutex;
-std::array<std::optional<PlaneRect>, 2> textureRects;  // rectMutex; by ring index
+std::array<std::optional<PlaneRect>, interopTextureCount> textureRects;  // rectMutex; by ring index
 std::optional<PlaneRect> shownRect;                    // rectMutex
 
 }  // namespace

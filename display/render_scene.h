@@ -1,7 +1,8 @@
 // One frame of the main loop: view, palette, wake-up of the compute
-// dispatcher, the newest computed frame through the palette, the zoom
-// rectangle, the menu bar with any open dialog, the message panels, and the
-// buffer swap. Main thread only, with the main window's context current.
+// dispatcher, the oldest computed frame not yet shown (one a frame, in the
+// order they were computed) through the palette, the zoom rectangle, the
+// menu bar with any open dialog, the message panels, and the buffer swap.
+// Main thread only, with the main window's context current.
 #pragma once
 
 // A frame is drawn (and swapped) only when what it would show differs from

@@ -16,6 +16,7 @@
 #include "compute/compute_frame.h"
 #include "compute/compute_thread.h"
 #include "compute/cpu_threads.h"
+#include "compute/cpu_threads_test_hooks.h"
 #include "compute/frame_buffer_pool.h"
 #include "compute/shown_frame_rect.h"
 #include "opencl_fake_api.h"
@@ -68,14 +69,12 @@ std::vector<std::string> pendingNames()
 
 std::size_t freeCount()
 {
-    std::lock_guard<std::mutex> lock(framePool.mutex);
-    return framePool.free.size();
+    return framePool.FreeCount();
 }
 
 std::size_t finishedCount()
 {
-    std::lock_guard<std::mutex> lock(framePool.mutex);
-    return framePool.finished.size();
+    return framePool.FinishedCount();
 }
 
 // A small image keeps every frame cheap, also under ThreadSanitizer.
@@ -118,7 +117,7 @@ protected:
         textureState.initialised = false;
         cpuThreads = nullptr;
         workers.reset();
-        CPUThreads::wakeHookForTesting = nullptr;
+        cpuThreadsHooks::wakeHookForTesting = nullptr;
         resultBuffer.reset();
         imageWidth = savedWidth;
         imageHeight = savedHeight;
@@ -298,7 +297,7 @@ TEST_F(Dispatcher, AFrameWhoseRequestWasCancelledTakesNoLaterRequest)
     cpuThreads = nullptr;
     workers.reset();
     std::atomic<bool> armed{true};
-    CPUThreads::wakeHookForTesting = [&](int) {
+    cpuThreadsHooks::wakeHookForTesting = [&](int) {
         if (!armed.exchange(false))
             return;
         cancelFrameRequests();
@@ -557,7 +556,7 @@ TEST_F(Dispatcher, ThreadServesARequestMadeWhileItWasBusy)
     workers.reset();
     Signal inFrame, letGo;
     std::atomic<bool> armed{true};
-    CPUThreads::wakeHookForTesting = [&](int) {
+    cpuThreadsHooks::wakeHookForTesting = [&](int) {
         if (armed.exchange(false)) {
             inFrame.raise();
             letGo.wait();
@@ -620,7 +619,7 @@ TEST_F(Dispatcher, AFrameAWorkerFailedInIsComputedAgainByTheNextStep)
     cpuThreads = nullptr;
     workers.reset();
     std::atomic<bool> armed{true};
-    CPUThreads::wakeHookForTesting = [&](int) {
+    cpuThreadsHooks::wakeHookForTesting = [&](int) {
         if (armed.exchange(false))
             throw std::runtime_error("injected");
     };

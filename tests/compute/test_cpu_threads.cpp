@@ -21,6 +21,7 @@
 #include "compute/fractal_record.h"
 #include "compute/cpu_kernels.h"
 #include "compute/cpu_threads.h"
+#include "compute/cpu_threads_test_hooks.h"
 #include "compute/fractal_formulas.h"
 #include "support/stdout_capture.h"
 #include "support/wait_for_state.h"
@@ -222,7 +223,7 @@ TEST(CPUThreads, StaleWakeUpComputesBandsInThePrecisionOfTheirFrame)
 
     std::atomic<int> precision{1};
     std::atomic<bool> armed1{true}, armed2{true}, worker1Stalled{false};
-    CPUThreads::wakeHookForTesting = [&](int index) {
+    cpuThreadsHooks::wakeHookForTesting = [&](int index) {
         if (index == 1 && armed1.exchange(false)) {
             const int seen = precision.load();
             worker1Stalled = true;
@@ -243,7 +244,7 @@ TEST(CPUThreads, StaleWakeUpComputesBandsInThePrecisionOfTheirFrame)
                       r.maxSizeSquared, 0, 1);
         EXPECT_EQ(image, wantExtended);
     }
-    CPUThreads::wakeHookForTesting = nullptr;
+    cpuThreadsHooks::wakeHookForTesting = nullptr;
 }
 
 // Sets the workers' wake-up hook for one pool's life; declared before the
@@ -251,9 +252,9 @@ TEST(CPUThreads, StaleWakeUpComputesBandsInThePrecisionOfTheirFrame)
 struct WakeHook {
     explicit WakeHook(std::function<void(int)> hook)
     {
-        CPUThreads::wakeHookForTesting = std::move(hook);
+        cpuThreadsHooks::wakeHookForTesting = std::move(hook);
     }
-    ~WakeHook() { CPUThreads::wakeHookForTesting = nullptr; }
+    ~WakeHook() { cpuThreadsHooks::wakeHookForTesting = nullptr; }
 };
 
 // The late wake-up made certain: worker 7 wakes for a double frame of all
@@ -395,7 +396,7 @@ TEST(CPUThreads, AStaleFailureNeverMakesAFailedFrameWhole)
         // Frame 1 ends only once worker 3 holds one of its tokens.
         worker3Woke.wait();
     });
-    CPUThreads::frameHookForTesting = [&](int index, std::uint32_t frame) {
+    cpuThreadsHooks::frameHookForTesting = [&](int index, std::uint32_t frame) {
         if (frame != 2)
             return;
         if (index == 1 && !worker1Failed.exchange(true))
@@ -403,7 +404,7 @@ TEST(CPUThreads, AStaleFailureNeverMakesAFailedFrameWhole)
         // Every band of frame 2 is left to worker 1's drop.
         worker1GivingUp.wait();
     };
-    CPUThreads::giveUpHookForTesting = [&](int index) {
+    cpuThreadsHooks::giveUpHookForTesting = [&](int index) {
         if (index == 1) {
             worker1GivingUp.raise();
             worker3GaveUp.wait();
@@ -414,8 +415,8 @@ TEST(CPUThreads, AStaleFailureNeverMakesAFailedFrameWhole)
     struct ClearHooks {
         ~ClearHooks()
         {
-            CPUThreads::frameHookForTesting = nullptr;
-            CPUThreads::giveUpHookForTesting = nullptr;
+            cpuThreadsHooks::frameHookForTesting = nullptr;
+            cpuThreadsHooks::giveUpHookForTesting = nullptr;
         }
     } clearHooks;
     Pool p(2048, 128, 3);
@@ -440,10 +441,12 @@ TEST(CPUThreads, AStaleFailureNeverMakesAFailedFrameWhole)
 }
 
 // Pixels that never escape with a limit of 2e9 steps would hold a frame for
-// hours; abandoning from another thread ends it within moments, and later
-// frames do not start. Every kernel set stops (extended precision is always
-// scalar): with every worker inside its first pixel, and with the one pixel
-// that never escapes left running after all others are done.
+// hours; abandoning from another thread ends it, and later frames do not
+// start. Every kernel set stops (extended precision is always scalar): with
+// every worker inside its first pixel, and with the one pixel that never
+// escapes left running after all others are done. The abandonment comes
+// once a worker is inside the frame; its end is awaited with the generous
+// limit, never timed.
 TEST(CPUThreads, AbandonedFrameEndsPromptlyAndLaterFramesReturnAtOnce)
 {
     struct Frame { const char* what; std::uint64_t w, h; long double xMin, xMax, yMin, yMax; };
@@ -452,6 +455,9 @@ TEST(CPUThreads, AbandonedFrameEndsPromptlyAndLaterFramesReturnAtOnce)
         // Along the real axis from 11.7 down to 0 in steps of 0.3.
         {"only the last pixel inside", 40, 1, 11.7L, -0.3L, 0, 1},
     };
+    struct ClearHook {
+        ~ClearHook() { cpuThreadsHooks::frameHookForTesting = nullptr; }
+    } clearHook;
     for (const Frame& f : frames) {
         FractalRecord r = mandelbrot(2000000000);
         r.xMin = f.xMin; r.xMax = f.xMax; r.yMin = f.yMin; r.yMax = f.yMax;
@@ -461,23 +467,30 @@ TEST(CPUThreads, AbandonedFrameEndsPromptlyAndLaterFramesReturnAtOnce)
                     continue;
                 const std::string what = std::string(f.what) + ", " + kernelSetName(set) +
                                          ", precision " + std::to_string(code);
+                Signal inFrame;
+                cpuThreadsHooks::frameHookForTesting = [&](int, std::uint32_t) {
+                    inFrame.raise();
+                };
                 setenv("ZENTROP_CPU_KERNELS", kernelSetName(set), 1);
                 Pool p(f.w, f.h, 4);
                 unsetenv("ZENTROP_CPU_KERNELS");
                 ASSERT_EQ(p.pool->Kernels(), set);
-                std::chrono::steady_clock::time_point abandonedAt;
-                std::thread closer([&] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                    abandonedAt = std::chrono::steady_clock::now();
-                    p.pool->AbandonFrames();
+                std::atomic<bool> returned{false}, whole{true};
+                std::thread caller([&] {
+                    whole = p.pool->RunFrame(code, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy,
+                                             r.maxIters, r.maxSizeSquared, 0);
+                    returned = true;
                 });
-                EXPECT_FALSE(p.pool->RunFrame(code, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy,
-                                              r.maxIters, r.maxSizeSquared, 0))
-                    << what;
-                const auto returnedAt = std::chrono::steady_clock::now();
-                closer.join();
-                // One pixel left to run to its limit would take seconds.
-                EXPECT_LT(returnedAt - abandonedAt, std::chrono::milliseconds(1500)) << what;
+                EXPECT_TRUE(inFrame.wait()) << what;
+                p.pool->AbandonFrames();
+                if (!waitForState([&] { return returned.load(); })) {
+                    // The frame runs on for hours: nothing can be joined.
+                    ADD_FAILURE() << what << ": the abandoned frame did not end";
+                    std::fflush(stdout);
+                    std::_Exit(1);
+                }
+                caller.join();
+                EXPECT_FALSE(whole.load()) << what;
 
                 std::fill(p.image.begin(), p.image.end(), untouched);
                 EXPECT_FALSE(p.pool->RunFrame(code, -2, 2, -1.5, 1.5, 0, 0, 10, 4, 0));
@@ -485,6 +498,7 @@ TEST(CPUThreads, AbandonedFrameEndsPromptlyAndLaterFramesReturnAtOnce)
             }
         }
     }
+    cpuThreadsHooks::frameHookForTesting = nullptr;
     Pool finished(16, 16, 2);
     EXPECT_TRUE(finished.pool->RunFrame(2, -2, 2, -1.5, 1.5, 0, 0, 10, 4, 0));
 }

@@ -203,11 +203,8 @@ TEST_F(RenderSceneWindow, AFinishedFrameShowsThroughThePaletteAndStaysWithoutANe
         queueFinishedFrame(quadrantCounts);
         frame();
         EXPECT_TRUE(showsQuadrants(quadrantCounts));
-        {
-            std::lock_guard<std::mutex> lock(framePool.mutex);
-            EXPECT_TRUE(framePool.finished.empty());
-            EXPECT_EQ(framePool.free.size(), framePoolSize) << "the buffer went straight back";
-        }
+        EXPECT_EQ(framePool.FinishedCount(), 0u);
+        EXPECT_EQ(framePool.FreeCount(), framePoolSize) << "the buffer went straight back";
         // No new frame: the display copy is drawn again.
         frame();
         EXPECT_TRUE(showsQuadrants(quadrantCounts));
@@ -223,6 +220,20 @@ TEST_F(RenderSceneWindow, AFinishedFrameShowsThroughThePaletteAndStaysWithoutANe
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_1D));
         EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
     }
+}
+
+// Frames are shown in the order they were computed: of two waiting, the
+// older first, the newer at the next pass.
+TEST_F(RenderSceneWindow, TwoFinishedFramesAreShownOldestFirst)
+{
+    const std::uint16_t newer[4] = {4, 1024 + 14, 1, 2};
+    queueFinishedFrame(quadrantCounts);
+    queueFinishedFrame(newer);
+    frame();
+    EXPECT_TRUE(showsQuadrants(quadrantCounts)) << "the older frame first";
+    frame();
+    EXPECT_TRUE(showsQuadrants(newer)) << "then the newer one";
+    EXPECT_EQ(framePool.FreeCount(), framePoolSize);
 }
 
 TEST_F(RenderSceneWindow, AGLSLPathDrawsWithThePaletteChosenWhileItWasOff)
@@ -418,10 +429,7 @@ TEST_F(RenderSceneWindow, ThreadsASynchronousFrameIsShownInItsCallAndEndsOnAClos
     EXPECT_TRUE(quitRequested);
     EXPECT_TRUE(glfwWindowShouldClose(window->window()));
     EXPECT_TRUE(showsQuadrants(black));
-    {
-        std::lock_guard<std::mutex> lock(framePool.mutex);
-        EXPECT_EQ(framePool.free.size(), framePoolSize) << "the abandoned frame's buffer is back";
-    }
+    EXPECT_EQ(framePool.FreeCount(), framePoolSize) << "the abandoned frame's buffer is back";
     reopenAfterClose();
 }
 
@@ -468,12 +476,7 @@ TEST_F(RenderSceneWindow, ThreadsABoxClosedAsASynchronousFrameIsAskedForIsShownF
     std::thread watcher([&] {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < giveUp) {
-            bool taken;
-            {
-                std::lock_guard<std::mutex> lock(framePool.mutex);
-                taken = framePool.finished.empty();
-            }
-            if (taken) {
+            if (framePool.FinishedCount() == 0) {
                 std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
                 shownBeforeTheFrameEnded = framesOutstanding > 0;
                 break;

@@ -1,0 +1,23 @@
+// Test seams of the CPU worker pool (cpu_threads.h), included only by the
+// pool and its tests. Set only while no pool exists.
+//
+// wakeHookForTesting: each worker calls it with its index at every wake-up,
+// after it has noted the frame it woke for and checked the precision code,
+// and before it reads the frame it computes and takes its first band.
+// frameHookForTesting: a worker calls it with its index and the frame's
+// number (1 for the pool's first frame, counting up) once it has read the
+// frame it computes and found that it takes part, before it takes a band.
+// giveUpHookForTesting: a worker that failed calls it with its index once
+// it has dropped what it drops and marked what it marks, before it reports
+// its bands.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace cpuThreadsHooks {
+
+inline std::function<void(int)> wakeHookForTesting;
+inline std::function<void(int, std::uint32_t)> frameHookForTesting;
+inline std::function<void(int)> giveUpHookForTesting;
+
+}  // namespace cpuThreadsHooks
