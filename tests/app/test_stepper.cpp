@@ -131,6 +131,22 @@ protected:
         log = testing::internal::GetCapturedStdout();
     }
 
+    // A benchmark of R0..R2 run until R0 and R1 are counted; the console is
+    // being captured.
+    void benchmarkThreeRecordsUpToTheSecond()
+    {
+        makeList(3);
+        benchmarkMode = true;
+        animating = true;
+        stepDirection = 1;
+        testing::internal::CaptureStdout();
+        for (int pass = 0; counted.size() < 2 && pass < 50; ++pass) {
+            runStepperIfDue();
+            computeOneFrame();
+        }
+        ASSERT_EQ(counted, (std::vector<std::string>{"R0", "R1"}));
+    }
+
     std::vector<std::string> counted, uncounted;
     std::string log;
 };
@@ -545,16 +561,7 @@ TEST_F(Stepper, ABenchmarkComputesEachRecordOnceInsideItsRun)
 
 TEST_F(Stepper, FramesAskedForDuringABenchmarkAreComputedButNotCounted)
 {
-    makeList(3);
-    benchmarkMode = true;
-    animating = true;
-    stepDirection = 1;
-    testing::internal::CaptureStdout();
-    for (int pass = 0; counted.size() < 2 && pass < 50; ++pass) {
-        runStepperIfDue();
-        computeOneFrame();
-    }
-    ASSERT_EQ(counted, (std::vector<std::string>{"R0", "R1"}));
+    ASSERT_NO_FATAL_FAILURE(benchmarkThreeRecordsUpToTheSecond());
     // A palette chosen, and a zoom drag, which a benchmark ignores: each
     // asks for a frame of what is shown.
     requestOneMoreFrame();
@@ -578,16 +585,7 @@ TEST_F(Stepper, FramesAskedForDuringABenchmarkAreComputedButNotCounted)
 
 TEST_F(Stepper, ABenchmarkPausedByAMousePressAndResumedKeepsItsSum)
 {
-    makeList(3);
-    benchmarkMode = true;
-    animating = true;
-    stepDirection = 1;
-    testing::internal::CaptureStdout();
-    for (int pass = 0; counted.size() < 2 && pass < 50; ++pass) {
-        runStepperIfDue();
-        computeOneFrame();
-    }
-    ASSERT_EQ(counted, (std::vector<std::string>{"R0", "R1"}));
+    ASSERT_NO_FATAL_FAILURE(benchmarkThreeRecordsUpToTheSecond());
     // The press of a selection stops the animation; its release resumes
     // the stepping, as the benchmark still has a direction.
     animating = false;

@@ -20,6 +20,21 @@ bool hasLine(const std::string& out, const std::regex& line)
                        [&](const std::string& l) { return std::regex_match(l, line); });
 }
 
+// Waits for `first` (when given), then for a whole frame-time line, closes
+// the window and expects the program to end normally.
+void expectFrameThenCleanEnd(testsupport::ChildProcess& p, const char* first = nullptr)
+{
+    const bool framed =
+        (!first || p.waitForOutput(first, 120s)) && p.waitForOutput("Frame time ", 120s);
+    p.waitForOutput(" s\n", 10s);
+    std::string ignored;
+    testsupport::runToEnd({testsupport::xwinHelper(), "close", "Zentrop"}, &ignored, 10s);
+    const auto code = p.waitExit(60s);
+    ASSERT_TRUE(framed) << p.out() << p.err();
+    ASSERT_TRUE(code.has_value()) << p.out();
+    EXPECT_EQ(*code, 0) << p.out() << p.err();
+}
+
 TEST(OpenCLBinary, ListPrintsThePoclDeviceAndEnds)
 {
     std::string out;
@@ -41,14 +56,7 @@ TEST(OpenCLBinary, FramesAreComputedOnThePoclDevice)
         if (*precision)
             argv.push_back(precision);
         testsupport::ChildProcess p(argv);
-        const bool framed = p.waitForOutput("Frame time ", 120s);
-        p.waitForOutput(" s\n", 10s);
-        std::string ignored;
-        testsupport::runToEnd({testsupport::xwinHelper(), "close", "Zentrop"}, &ignored, 10s);
-        const auto code = p.waitExit(60s);
-        ASSERT_TRUE(framed) << p.out() << p.err();
-        ASSERT_TRUE(code.has_value()) << p.out();
-        EXPECT_EQ(*code, 0) << p.out() << p.err();
+        ASSERT_NO_FATAL_FAILURE(expectFrameThenCleanEnd(p));
 
         const std::string out = p.out();
         const std::string wanted = *precision ? "Double" : "Single";
@@ -73,15 +81,7 @@ TEST(OpenCLBinary, ARefusedBuildLeavesTheProgramDrawingOnTheCpu)
     ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under Xvfb (scripts/test.sh)";
     testsupport::ChildProcess p({testsupport::zentropBinary(), "--device0"},
                                 {{"POCL_EXTRA_BUILD_FLAGS", "-fbogus-flag"}});
-    const bool fellBack = p.waitForOutput("Using the CPU instead\n", 120s);
-    const bool framed = fellBack && p.waitForOutput("Frame time ", 120s);
-    p.waitForOutput(" s\n", 10s);
-    std::string ignored;
-    testsupport::runToEnd({testsupport::xwinHelper(), "close", "Zentrop"}, &ignored, 10s);
-    const auto code = p.waitExit(60s);
-    ASSERT_TRUE(framed) << p.out() << p.err();
-    ASSERT_TRUE(code.has_value()) << p.out();
-    EXPECT_EQ(*code, 0) << p.out() << p.err();
+    ASSERT_NO_FATAL_FAILURE(expectFrameThenCleanEnd(p, "Using the CPU instead\n"));
 
     const std::string out = p.out();
     EXPECT_TRUE(std::regex_search(out, std::regex("\nCould not build program\nError code -43\n"
