@@ -23,6 +23,16 @@
 
 namespace {
 
+// The zoom box a drag from (x0, y0) to (x1, y1) selects in a 640 x 480
+// window, over the 2048 x 2048 image: x by 3.2, y by 4.2666...
+void expectBoxFrom640x480(float x0, float x1, float y0, float y1)
+{
+    EXPECT_EQ(selection.xMin, static_cast<long double>(x0 * 3.2f));
+    EXPECT_EQ(selection.xMax, static_cast<long double>(x1 * 3.2f));
+    EXPECT_EQ(selection.yMin, static_cast<long double>(y0 * (2048.0f / 480.0f)));
+    EXPECT_EQ(selection.yMax, static_cast<long double>(y1 * (2048.0f / 480.0f)));
+}
+
 class InputWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -202,11 +212,7 @@ TEST_F(PointerWindow, TheMouseButtonTakesTheCursorWhereTheEventsLeftIt)
     ASSERT_TRUE(moveTo(10, 10));
     mouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
     EXPECT_FALSE(zoomMode);
-    // 640 x 480 over the 2048 x 2048 image: x by 3.2, y by 4.2666...
-    EXPECT_EQ(selection.xMin, static_cast<long double>(200.0f * 3.2f));
-    EXPECT_EQ(selection.xMax, static_cast<long double>(520.0f * 3.2f));
-    EXPECT_EQ(selection.yMin, static_cast<long double>(100.0f * (2048.0f / 480.0f)));
-    EXPECT_EQ(selection.yMax, static_cast<long double>(420.0f * (2048.0f / 480.0f)));
+    expectBoxFrom640x480(200, 520, 100, 420);
     animating = false;
 }
 
@@ -250,11 +256,7 @@ TEST_F(InputWindow, TheBoxIsMappedThroughTheSizeOfTheEventsBeforeIt)
 
     mouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
     ASSERT_FALSE(zoomMode);
-    // 640 x 480 over 2048 x 2048.
-    EXPECT_EQ(selection.xMin, static_cast<long double>(100.0f * 3.2f));
-    EXPECT_EQ(selection.xMax, static_cast<long double>(420.0f * 3.2f));
-    EXPECT_EQ(selection.yMin, static_cast<long double>(60.0f * (2048.0f / 480.0f)));
-    EXPECT_EQ(selection.yMax, static_cast<long double>(300.0f * (2048.0f / 480.0f)));
+    expectBoxFrom640x480(100, 420, 60, 300);
 
     // Once its events are handled the new size counts.
     EXPECT_TRUE(pollUntil([] { return eventWindowSizes().framebufferWidth == 1280; }));

@@ -256,6 +256,13 @@ TEST_F(Stepper, ABoxDrawnDuringAZoomMapsThroughThePictureOnScreen)
     EXPECT_TRUE(sameBits(liveFractal.xMin, picture.xMin + zoomStep.xMin));
 }
 
+// A way of choosing a record, and the record it shows.
+struct ChoiceCase {
+    const char* what;
+    std::function<void()> choose;
+    std::string shown;
+};
+
 // The records a user can choose while a mouse zoom animates; each ends the
 // zoom, so the chosen record is drawn at its own bounds, once: no step
 // frame after it, and the steps' frames still waiting are dropped.
@@ -264,18 +271,13 @@ TEST_F(Stepper, ARecordChosenWhileAZoomAnimatesEndsTheZoom)
     const auto file = std::filesystem::temp_directory_path() /
                       ("zentrop-stepper-" + std::to_string(getpid()) + ".frac2");
     testsupport::writeSetFile(file, {testsupport::mandelbrotRecord("Loaded", 0, 64)});
-    struct Case {
-        const char* what;
-        std::function<void()> choose;
-        std::string shown;
-    };
-    const Case cases[] = {
+    const ChoiceCase cases[] = {
         {"a catalogue record", [] { addBuiltInFractal(1, juliaDefault); }, "Julia"},
         {"the previous record", [] { stepFractal(-1, true); }, "R0"},
         {"the first record again", [] { currentFractal = 0; stepFractal(0, true); }, "R0"},
         {"a loaded set", [&file] { loadFractals(file); }, "Loaded"},
     };
-    for (const Case& c : cases) {
+    for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(c.what);
         reset();
         uncounted.clear();
@@ -314,16 +316,11 @@ TEST_F(Stepper, ARecordChosenWhileAZoomAnimatesEndsTheZoom)
 // zoomed copy of the chosen record is made and only the record is drawn.
 TEST_F(Stepper, ARecordChosenBeforeTheZoomStartsEndsItUnstarted)
 {
-    struct Case {
-        const char* what;
-        std::function<void()> choose;
-        std::string shown;
-    };
-    const Case cases[] = {
+    const ChoiceCase cases[] = {
         {"a catalogue record", [] { addBuiltInFractal(1, juliaDefault); }, "Julia"},
         {"the first record again", [] { currentFractal = 0; stepFractal(0, true); }, "R0"},
     };
-    for (const Case& c : cases) {
+    for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(c.what);
         reset();
         uncounted.clear();
