@@ -47,6 +47,8 @@ protected:
 
     static void reset()
     {
+        // Cancel forgets the record a box left open by a test was opened on.
+        fractalInfoCallback("Cancel", {}, {}, nullptr);
         currentTextInput = nullptr;
         openTextInputs = 0;
         testsupport::clearFractalSet(1);
