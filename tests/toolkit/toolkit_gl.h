@@ -27,11 +27,14 @@ inline testsupport::GLTestWindow& glWindow()
     return window;
 }
 
-// Widget space and font for the test window, as the menu initialization sets them.
+// Widget space and font for the test window, as the menu initialization
+// sets them, drawn to the whole window (a test may have left a smaller
+// viewport).
 inline bool prepareWidgetSpace()
 {
     if (!glWindow().ok())
         return false;
+    glViewport(0, 0, windowWidth, windowHeight);
     setWidgetSpace(windowWidth, windowHeight);
     return createFont("CharisSILR.ttf");
 }
