@@ -72,6 +72,10 @@ protected:
         testing::internal::CaptureStdout();
         textureState.initialiseTextures();
         testing::internal::GetCapturedStdout();
+        // The bar, the font and the widget space for this window, whatever
+        // another suite's window left them at.
+        menuBar.Init(windowSide, windowSide, 0, 0, "Menu Bar", {"File", "Palette"}, true,
+                     "CharisSILR.ttf");
     }
     static void TearDownTestSuite()
     {
@@ -101,6 +105,9 @@ protected:
         useGL2 = true;
         selectionVisible = false;
         syncMode = false;
+        // A test that ended early leaves no box of its own open.
+        currentTextInput = nullptr;
+        openTextInputs = 0;
     }
 
     static void queueFinishedFrame(const std::uint16_t counts[4])
@@ -264,9 +271,6 @@ std::int64_t panelClock = 0;
 TEST_F(RenderSceneWindow, AChangeToAnythingDrawnIsDrawnOnceAndNothingElseIs)
 {
     statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 1.0f, [] { return panelClock; });
-    if (menuBar.labels.empty())
-        menuBar.Init(windowSide, windowSide, 0, 0, "Menu Bar", {"File", "Palette"}, true,
-                     "CharisSILR.ttf");
     menuBar.AddSubMenu(0, {"Alpha", "Beta"}, {}, "");
     menuBar.AddSubMenu(1, {"P0", "P1"}, {}, "");
     GlutMenu::CGlutMenu& file = *menuBar.GetSubMenu(0);
@@ -441,9 +445,6 @@ TEST_F(RenderSceneWindow, ThreadsABoxClosedAsASynchronousFrameIsAskedForIsShownF
 {
     const std::uint16_t black[4] = {0, 0, 0, 0};
     queueFinishedFrame(black);
-    if (menuBar.labels.empty())  // loads the font
-        menuBar.Init(windowSide, windowSide, 0, 0, "Menu Bar", {"File", "Palette"}, true,
-                     "CharisSILR.ttf");
     CTextInput box;
     box.type = 3;
     box.x = box.y = 50.0f;
