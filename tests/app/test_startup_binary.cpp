@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -63,13 +64,12 @@ RunResult runAndClose(const std::string& awaitTitle, const ChildProcess::EnvChan
         std::string display;
         if (auto it = env.find("DISPLAY"); it != env.end() && it->second)
             display = *it->second;
-        // The final title replaces the first one right after the line above.
-        for (int i = 0; i < 50; ++i) {
-            r.title = xwin("title", display);
-            if (r.title == awaitTitle)
-                break;
+        // The final title replaces the first one right after the line above;
+        // a busy machine may take seconds to get there.
+        const auto giveUp = std::chrono::steady_clock::now() + 60s;
+        while ((r.title = xwin("title", display)) != awaitTitle &&
+               std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(100ms);
-        }
         r.size = xwin("size", display);
         xwin("close", display);
     }
