@@ -33,15 +33,17 @@ start_virtual_display() {
   # and a client connecting meanwhile is refused ("cannot open display").
   # Tests start and end clients one after another (the program, zenity,
   # xdotool), so on a busy machine such a gap would fail them at random.
+  # -r: no key repeat. A tool stalled between a key's press and release
+  # would otherwise type it again, into whatever window comes up next.
   virtual_display_log="$(mktemp)"
   local number_file="$virtual_display_log.display"
   if [ -n "$wanted" ]; then
-    Xvfb "$wanted" -screen 0 "${size}x24" -nolisten tcp -noreset >"$virtual_display_log" 2>&1 &
+    Xvfb "$wanted" -screen 0 "${size}x24" -nolisten tcp -noreset -r >"$virtual_display_log" 2>&1 &
     virtual_display_pid=$!
     echo "${wanted#:}" >"$number_file"
   else
     # Xvfb takes a free number itself and writes it once it accepts clients.
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$number_file" >"$virtual_display_log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset -r 3>"$number_file" >"$virtual_display_log" 2>&1 &
     virtual_display_pid=$!
   fi
   # Generous: a loaded machine may take many seconds to start the server.
