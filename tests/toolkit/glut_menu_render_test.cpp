@@ -203,6 +203,9 @@ TEST_F(GlutMenuRender, LongLabelsScrollEveryIntervalAndShortOnesDoNot)
     file.visible = true;
 
     // The clock steps once per interval, not once per label or per frame.
+    // An hour's interval: a busy machine can take longer than the usual
+    // 0.3 s between two draws, never that long.
+    file.scrollInterval = 3600.0;
     file.lastScrollTime = glfwGetTime();
     const int start = file.scrollOffset;
     t.bar.visible = true;
@@ -210,7 +213,7 @@ TEST_F(GlutMenuRender, LongLabelsScrollEveryIntervalAndShortOnesDoNot)
     t.bar.openItem = 0;
     draw(t.bar);
     EXPECT_EQ(file.scrollOffset, start);
-    file.lastScrollTime = glfwGetTime() - 0.31;
+    file.lastScrollTime = glfwGetTime() - 3600.01;
     draw(t.bar);
     EXPECT_EQ(file.scrollOffset, start + 1);
     draw(t.bar);
