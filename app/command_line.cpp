@@ -53,6 +53,11 @@ bool contains(const char* arg, const char* option)
     return std::strstr(arg, option) != nullptr;
 }
 
+bool startsWith(const char* arg, const char* option)
+{
+    return std::strncmp(arg, option, std::strlen(option)) == 0;
+}
+
 // The value of an option is read from the element's start plus the
 // option's length, wherever the option text was found.
 const char* valueAfter(const char* arg, const char* option)
@@ -164,12 +169,17 @@ void applyDisplaySwitch(const char* arg, std::ostream& out)
 }
 
 // One element of the command line; the first option found in it wins, in
-// this order. Returns the exit code when the option ends the process.
+// this order. An element that begins with the benchmark option is that
+// option whatever its file name holds: a set stored as "run--cpu2.frac"
+// must not turn the benchmark into a thread count. Returns the exit code
+// when the option ends the process.
 std::optional<int> applyOption(const char* arg, bool* precisionForced,
                                std::filesystem::path* benchFile,
                                const CommandLineDevices& devices, std::ostream& out)
 {
-    if (contains(arg, "--cpu")) {
+    if (startsWith(arg, "--bench:")) {
+        applyBenchmarkFile(arg, benchFile);
+    } else if (contains(arg, "--cpu")) {
         applyCpuCount(arg, out);
     } else if (contains(arg, "--device")) {
         return applyDeviceIndex(arg, devices, out);

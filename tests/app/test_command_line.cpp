@@ -139,6 +139,14 @@ struct Case {
 
 Settings defaults() { return {}; }
 
+Settings benchmarkOn()
+{
+    auto s = defaults();
+    s.benchmarkMode = s.animating = s.syncMode = true;
+    s.stepDirection = 1;
+    return s;
+}
+
 const Case cases[] = {
     {"no options", {}, "", false, [] { return defaults(); }},
     {"--cpu4", {"--cpu4"}, "CPU Threads: 4\n", false,
@@ -199,8 +207,16 @@ const Case cases[] = {
          s.interopAllowed = false;
          return s;
      }},
-    {"the earlier option of the table wins: --bench:--cpu2.frac", {"--bench:--cpu2.frac"},
-     "CPU Threads: 4\n", false, [] { auto s = defaults(); s.cpuMode = true; return s; }},
+    // An element that begins with the benchmark option is that option,
+    // whatever other option texts its file name holds.
+    {"--bench:--cpu2.frac", {"--bench:--cpu2.frac"}, "", false, benchmarkOn},
+    {"--bench:/sets/run--cpu2.frac", {"--bench:/sets/run--cpu2.frac"}, "", false, benchmarkOn},
+    {"--bench:/x/--device9.frac", {"--bench:/x/--device9.frac"}, "", false, benchmarkOn},
+    {"--bench:--list and --help", {"--bench:--help", "--bench:--list"}, "", false, benchmarkOn},
+    {"--bench:my--nogl2--single.frac", {"--bench:my--nogl2--single.frac"}, "", false, benchmarkOn},
+    // Elsewhere in an element the options keep their order.
+    {"x--bench:--cpu2 is the CPU option", {"x--bench:--cpu2"}, "CPU Threads: 4\n", false,
+     [] { auto s = defaults(); s.cpuMode = true; return s; }},
     {"--list2 is ignored", {"--list2"}, "", false, [] { return defaults(); }},
     {"unknown arguments are ignored silently", {"file.frac", "-x", "--verbose"}, "", false,
      [] { return defaults(); }},
@@ -242,6 +258,7 @@ TEST_F(CommandLine, BenchFileIsTheRestOfTheArgument)
     const auto here = std::filesystem::current_path();
     EXPECT_EQ(parse({"--bench:sets/deep zoom.frac2"}).benchFile, here / "sets/deep zoom.frac2");
     EXPECT_EQ(parse({"--bench:/tmp/\xc3\xa9t\xc3\xa9.frac"}).benchFile, "/tmp/\xc3\xa9t\xc3\xa9.frac");
+    EXPECT_EQ(parse({"--bench:/sets/run--cpu2.frac"}).benchFile, "/sets/run--cpu2.frac");
     // The value starts eight characters into the element, wherever the
     // option text was found.
     EXPECT_EQ(parse({"x--bench:abc.frac"}).benchFile, here / ":abc.frac");
