@@ -81,7 +81,10 @@ void buildRandom(std::uint32_t randomValue)
             }
         }
     }
-    // Entries 252-1022 keep whatever the work table held.
+    // The rest is black, whatever the work table held before (a heat map
+    // built earlier): the same seed always gives the same picture.
+    for (int i = 4 * 63; i < lastPaletteEntry; ++i)
+        setPaletteEntry(table, i, {});
     std::memcpy(livePalette.get(), table, paletteByteCount);
 }
 

@@ -160,15 +160,24 @@ TEST_F(Palette, RandomSeedsThatAreMultiplesOfTheModulusActAsOne)
     EXPECT_NE(copyOf(paletteBuild.get()), one);
 }
 
-TEST_F(Palette, RandomAfterHeatmapKeepsTheHeatmapBeyondEntry251)
+TEST_F(Palette, RandomPaletteDoesNotDependOnThePaletteBuiltBefore)
 {
-    initPalette(1);
-    const auto heat = copyOf(paletteBuild.get());
+    // A fresh session's work table is all zeros (start-up allocates it so).
     initPalette(2, 7);
-    const auto random = copyOf(paletteBuild.get());
-    for (int v = 3 * 252; v < 3 * 1023; ++v)
-        ASSERT_EQ(random[v], heat[v]) << "value " << v;
-    EXPECT_EQ(work(1023), PaletteEntry{});
+    const auto fresh = copyOf(paletteBuild.get());
+    for (int i = 252; i < 1024; ++i)
+        ASSERT_EQ(work(i), PaletteEntry{}) << "entry " << i;
+
+    testing::internal::CaptureStdout();
+    for (int before : {0, 1, 2}) {
+        SCOPED_TRACE(before);
+        std::memset(paletteBuild.get(), 0x5a, paletteByteCount);
+        initPalette(before, 99);
+        initPalette(2, 7);
+        EXPECT_EQ(copyOf(paletteBuild.get()), fresh);
+        EXPECT_EQ(copyOf(livePalette.get()), fresh);
+    }
+    testing::internal::GetCapturedStdout();
 }
 
 TEST_F(Palette, UnknownTypeChangesNothing)
