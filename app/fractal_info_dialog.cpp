@@ -295,6 +295,9 @@ bool fractalInfoCallback(std::string button, std::vector<std::string> labels,
             if (!why.empty()) {
                 report("Fractal information: \"" + labels[i] + "\" " + why + ": \"" + values[i] +
                        "\"");
+                // The status line goes after a while; the box keeps the
+                // reason and the row in view until the row is edited.
+                infoDialog.Refuse(static_cast<int>(i), "\"" + labels[i] + "\" " + why);
                 return false;
             }
             notices.push_back(editNotice(i, labels[i], values[i], read, ignored));

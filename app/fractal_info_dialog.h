@@ -30,7 +30,8 @@ void addInfoField(const std::string& label, long double value, std::vector<std::
 // text differs from the one shown are read; the others keep the record's
 // exact value. Every changed row is checked first: a row that is not a
 // number of its field's kind, or whose number is out of range, is reported
-// and the dialog stays open with the record untouched. Otherwise the record
+// and the dialog stays open with the record untouched, that row selected
+// and marked and the reason in its title bar. Otherwise the record
 // becomes current again and is applied and queued; two frames are
 // requested. Before that, console and status panel say which changed row
 // was stored shortened (a text cut to the field, to how many characters)

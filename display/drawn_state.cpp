@@ -1,5 +1,7 @@
 #include "display/drawn_state.h"
 
+#include <algorithm>
+
 #include "toolkit/glut_menu.h"
 #include "toolkit/steady_clock.h"
 #include "toolkit/text.h"
@@ -12,27 +14,12 @@ using GlutMenu::CGlutMenu;
 MenuSeen menuSeen(const CGlutMenu& m)
 {
     MenuSeen seen;
-    seen.visible = m.visible;
     if (!m.visible)
-        return seen;  // nothing else of it is drawn
-    seen.horizontal = m.horizontal;
-    seen.x = m.x;
-    seen.y = m.y;
-    seen.padX = m.padX;
-    seen.padY = m.padY;
-    seen.width = m.width;
-    seen.height = m.height;
-    seen.topOffset = m.topOffset;
-    seen.highlightedItem = m.highlightedItem;
-    seen.topItem = m.topItem;
-    seen.maxVisibleChars = m.maxVisibleChars;
-    seen.scrollOffset = m.scrollOffset;
-    seen.textColour = m.textColour;
-    seen.backgroundColour = m.backgroundColour;
-    seen.highlightColour = m.highlightColour;
-    seen.labels = m.labels;
-    seen.ticks = m.ticks;
-    seen.enabled = m.enabled;
+        return seen;  // nothing of it is drawn
+    seen.look = m;
+    for (const auto& [item, sub] : m.subMenus)
+        if (sub)
+            seen.subMenuItems.push_back(item);
     return seen;
 }
 
@@ -60,35 +47,6 @@ std::vector<const CTextInput*> drawnBoxes(const CTextInput* top)
     return boxes;
 }
 
-BoxSeen boxSeen(const CTextInput& b)
-{
-    BoxSeen seen;
-    seen.type = b.type;
-    seen.x = b.x;
-    seen.y = b.y;
-    seen.boxWidth = b.boxWidth;
-    seen.labelWidth = b.labelWidth;
-    seen.fieldWidth = b.fieldWidth;
-    seen.padY = b.padY;
-    seen.buttonWidth = b.buttonWidth;
-    seen.title = b.title;
-    seen.label = b.label;
-    seen.editText = b.editText;
-    seen.lines = b.lines;
-    seen.entryLabels = b.entryLabels;
-    seen.entryValues = b.entryValues;
-    seen.buttons = b.buttons;
-    seen.choices = b.choices;
-    seen.cursor = b.cursor;
-    seen.selectedEntry = b.selectedEntry;
-    seen.fieldStart = b.fieldStart;
-    seen.firstEntry = b.firstEntry;
-    seen.cursorVisible = b.cursorVisible;
-    std::copy_n(b.textColour, 4, seen.textColour.begin());
-    std::copy_n(b.backgroundColour, 4, seen.backgroundColour.begin());
-    return seen;
-}
-
 }  // namespace
 
 WidgetsSeen captureWidgets(const CGlutMenu& root, const CTextInput* topBox)
@@ -101,7 +59,7 @@ WidgetsSeen captureWidgets(const CGlutMenu& root, const CTextInput* topBox)
     for (const CGlutMenu* m : drawnMenus(root))
         seen.menus.push_back(menuSeen(*m));
     for (const CTextInput* box : drawnBoxes(topBox))
-        seen.boxes.push_back(boxSeen(*box));
+        seen.boxes.push_back(*box);
     return seen;
 }
 

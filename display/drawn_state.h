@@ -17,44 +17,22 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
-namespace GlutMenu {
-class CGlutMenu;
-}
-class CTextInput;
+#include "toolkit/glut_menu.h"
+#include "toolkit/text_input.h"
 
-// One menu as drawn: a visible menu's box, labels and marks.
+// One menu as drawn: nothing of a hidden menu, all of a visible one's
+// look, and which items own a sub-menu (they show an arrow).
 struct MenuSeen {
-    bool visible = false;
-    bool horizontal = false;
-    float x = 0, y = 0, padX = 0, padY = 0;
-    int width = 0, height = 0, topOffset = 0;
-    int highlightedItem = 0;
-    int topItem = 0;  // a scrolled list's first item shown
-    int maxVisibleChars = 0;
-    int scrollOffset = 0;
-    std::array<float, 4> textColour{}, backgroundColour{}, highlightColour{};
-    std::vector<std::string> labels;
-    std::map<int, bool> ticks, enabled;
+    GlutMenu::MenuLook look;
+    std::vector<int> subMenuItems;
     bool operator==(const MenuSeen&) const = default;
 };
 
-// One open text box as drawn.
-struct BoxSeen {
-    int type = 0;
-    float x = 0, y = 0, boxWidth = 0, labelWidth = 0, fieldWidth = 0, padY = 0;
-    float buttonWidth = 0;
-    std::string title, label, editText;
-    std::vector<std::string> lines, entryLabels, entryValues, buttons;
-    std::map<int, std::vector<std::string>> choices;
-    int cursor = 0, selectedEntry = 0, fieldStart = 0, firstEntry = 0;
-    bool cursorVisible = false;
-    std::array<float, 4> textColour{}, backgroundColour{};
-    bool operator==(const BoxSeen&) const = default;
-};
+// One open box as drawn: its whole look.
+using BoxSeen = TextInputLook;
 
 // The widget space, the menu tree from the root down the open sub-menus,
 // and the stack of open boxes, bottom first.

@@ -38,10 +38,40 @@ namespace GlutMenu {
 
 using ::MenuCallback;
 
-class CGlutMenu {
-public:
+// Everything the drawing of one menu reads of the menu itself. The redraw
+// decision compares it whole (display/drawn_state.h): a field that changes
+// what a menu shows belongs here, so that no change to it goes undrawn.
+struct MenuLook {
     using Colour = std::array<float, 4>;
 
+    bool visible = false;
+    bool horizontal = false;
+    float x = -1.0f, y = -1.0f;
+    float padX = 0.0f, padY = 0.0f;
+    int width = 0, height = 0;
+    int topOffset = 0;
+    float itemWidth = 0.0f;
+    int highlightedItem = 0;
+    // First item a scrolled list shows; it follows the highlight, which
+    // always stays shown.
+    int topItem = 0;
+    int maxVisibleChars = 20;
+    int scrollOffset = 0;
+    Colour textColour{1.0f, 1.0f, 1.0f, 1.0f};
+    Colour backgroundColour{0.0f, 0.0f, 1.0f, 0.7f};
+    Colour highlightColour{0.8f, 0.8f, 0.0f, 0.7f};
+    std::vector<std::string> labels;
+    std::map<int, bool> ticks;
+    std::map<int, bool> enabled;    // absent or false: unavailable
+    bool subMenuOpen = false;
+    int openItem = -1;
+    int shownItems = 0;             // set by Layout
+    float scrollMark = 0.0f;        // height of each scroll mark's strip; 0 unless scrolling
+    bool operator==(const MenuLook&) const = default;
+};
+
+class CGlutMenu : public MenuLook {
+public:
     CGlutMenu() = default;
     ~CGlutMenu();
     CGlutMenu(const CGlutMenu&) = delete;
@@ -125,35 +155,15 @@ public:
     const CGlutMenu* Root() const;
 
     // ---- State (fields set directly by the menu tree and the callbacks) ---
+    // What the drawing reads is in MenuLook; the rest is here.
     GLFWwindow* window = nullptr;   // scales mouse positions; read through the root
-    bool visible = false;
-    int scrollOffset = 0;
-    int maxVisibleChars = 20;
     double scrollInterval = 0.3f;   // the single-precision 0.3, widened
     double lastScrollTime = -1.0;
-    int highlightedItem = 0;
-    // First item a scrolled list shows; it follows the highlight, which
-    // always stays shown.
-    int topItem = 0;
-    bool horizontal = false;
-    Colour textColour{1.0f, 1.0f, 1.0f, 1.0f};
-    Colour backgroundColour{0.0f, 0.0f, 1.0f, 0.7f};
-    Colour highlightColour{0.8f, 0.8f, 0.0f, 0.7f};
-    std::vector<std::string> labels;
-    float x = -1.0f, y = -1.0f;
-    float padX = 0.0f, padY = 0.0f;
-    int topOffset = 0;
-    float itemWidth = 0.0f;
     bool itemChosen = false;
-    int openItem = -1;
-    int width = 0, height = 0;
     float barWidth = 0.0f;
     std::string fontFile = defaultFontFile;
-    bool subMenuOpen = false;
     CGlutMenu* parent = nullptr;
     std::map<int, std::unique_ptr<CGlutMenu>> subMenus;
-    std::map<int, bool> ticks;
-    std::map<int, bool> enabled;    // absent or false: unavailable
     MenuCallback callback;
     void* userData = nullptr;
 
@@ -201,9 +211,6 @@ private:
     void DrawItem(int i);
     bool ScrollIntervalPassed(double now) const;
     float LabelRoom() const;       // width a label's text may take
-
-    int shownItems = 0;            // set by Layout
-    float scrollMark = 0.0f;       // height of each scroll mark's strip; 0 unless scrolling
 };
 
 }  // namespace GlutMenu

@@ -168,6 +168,9 @@ void CTextInput::Complete(const std::string& buttonLabel)
     if (type == 3) {
         if (selectedEntry >= 0 && selectedEntry < static_cast<int>(entryValues.size()))
             entryValues[static_cast<std::size_t>(selectedEntry)] = editText;
+        // The callback judges the values afresh.
+        refusedEntry = -1;
+        refusal.clear();
         if (onForm) {
             const FormCallback callback = onForm;
             if (callback(buttonLabel, entryLabels, entryValues, userData))
@@ -207,6 +210,27 @@ void CTextInput::SelectEntry(int newIndex, int oldIndex)
     }
 }
 
+void CTextInput::Refuse(int entry, const std::string& reason)
+{
+    if (entry < 0 || entry >= static_cast<int>(entryLabels.size()))
+        return;
+    if (entry != selectedEntry) {
+        const int old = selectedEntry;
+        selectedEntry = entry;
+        SelectEntry(entry, old);
+    }
+    refusedEntry = entry;
+    refusal = reason;
+}
+
+void CTextInput::SelectedEntryEdited()
+{
+    if (refusedEntry != selectedEntry)
+        return;
+    refusedEntry = -1;
+    refusal.clear();
+}
+
 void CTextInput::StepChoice(int step)
 {
     const std::vector<std::string>& list = choices[selectedEntry];
@@ -223,6 +247,7 @@ void CTextInput::StepChoice(int step)
         next = 0;
     choiceIndex[selectedEntry] = next;
     editText = list[static_cast<std::size_t>(next)];
+    SelectedEntryEdited();
 }
 
 void CTextInput::InsertChar(char c)
@@ -239,6 +264,7 @@ void CTextInput::InsertChar(char c)
     editText.insert(utf8::byteOffset(editText, at), 1, c);
     cursor = at + 1;
     textLength = length(editText);
+    SelectedEntryEdited();
 }
 
 void CTextInput::RemoveBeforeCursor()
@@ -248,6 +274,7 @@ void CTextInput::RemoveBeforeCursor()
     if (cursor <= length(editText)) {
         const std::size_t from = utf8::byteOffset(editText, cursor - 1);
         editText.erase(from, utf8::characterBytes(editText, from));
+        SelectedEntryEdited();
     }
     textLength = length(editText);
     cursor = std::max(cursor - 1, 0);
@@ -361,6 +388,8 @@ void CTextInput::Reset(GLFWwindow* window_, int type_, const std::string& title_
     choices.clear();
     choiceIndex.clear();
     cutEntries.clear();
+    refusedEntry = -1;
+    refusal.clear();
     selectedEntry = 0;
     cursor = 0;
     maxLength = 0;

@@ -31,60 +31,37 @@ using TextCallback = std::function<bool(std::string, std::string, void*)>;
 using FormCallback =
     std::function<bool(std::string, std::vector<std::string>, std::vector<std::string>, void*)>;
 
-class CTextInput {
-public:
-    // Keys arrive as GLFW key codes. This code, which GLFW does not name, is
-    // taken as "previous entry" only with Shift.
-    static constexpr int keyShiftedTab = 25;
-
-    // `previous` starts as the box on top of the stack at construction.
-    CTextInput();
-
-    GLFWwindow* window = nullptr;  // its framebuffer size centres the box
-    int cursor = 0;                // insertion point in editText
-    float x = 0.0f, y = 0.0f;      // top-left corner in widget space (y down)
-    int maxLength = 0;             // capacity of the edit field in characters
-    // Not a copy of the edit text's length: the length the last edit or
-    // entry change left, which an opener may leave at 0 (the Information
-    // box does). Typing is ignored silently once it reaches maxLength (a
-    // field filled by typing); a key on a text that is full while this is
-    // lower rings the bell instead. Choosing a fixed choice leaves it alone.
-    int textLength = 0;
-    int selectedEntry = 0;         // entry being edited (type 3)
+// Everything the drawing of a box reads of the box itself. The redraw
+// decision compares it whole (display/drawn_state.h): a field that changes
+// what a box shows belongs here, so that no change to it goes undrawn.
+struct TextInputLook {
+    int type = 0;               // 1 field, 2 message, 3 form; 0 until opened
+    float x = 0.0f, y = 0.0f;   // top-left corner in widget space (y down)
+    float boxWidth = 25.0f;
     float labelWidth = 0.0f;
     float fieldWidth = 0.0f;
+    float padY = defaultBoxPadY;
+    float buttonWidth = 100.0f;
+    std::string title;
     std::string label;  // type 1: drawn followed by ":"
-    std::string value;  // type 1: committed text
+    std::string editText;  // the type-1 field, or the selected entry of a form
+    std::vector<std::string> lines;  // type 2
     std::vector<std::string> entryLabels;  // type 3
     std::vector<std::string> entryValues;  // type 3, parallel to entryLabels
+    std::vector<std::string> buttons;  // left to right
     // Fixed choices of an entry; an entry with a non-empty list is not typed into.
     std::map<int, std::vector<std::string>> choices;
-    std::map<int, int> choiceIndex;  // chosen choice per entry; absent means 0
     // Entries whose value the opener had to cut to fit: drawn ending in
     // "..." (the edit text of a selected one too), so the user sees that
     // the row holds only part of its text.
     std::set<int> cutEntries;
-    CTextInput* previous;            // the box below this one on the stack
-    TextCallback onText;             // type 1
-    FormCallback onForm;             // type 3
-    std::string title;
-    std::int64_t lastBlink = 0;  // steady clock, nanoseconds
-    bool cursorVisible = true;
-    bool restartBlink = false;
-    std::int64_t blinkMs = 500;
-    void* userData = nullptr;
-    float textColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    float backgroundColour[4] = {0.0f, 0.0f, 1.0f, 0.7f};
-    std::vector<std::string> lines;  // type 2
-    float boxWidth = 25.0f;
-    std::string editText;  // the type-1 field, or the selected entry of a form
-    int type = 0;          // 1 field, 2 message, 3 form; 0 until opened
-    static constexpr float defaultPadY = defaultBoxPadY;
-    float padY = defaultPadY;
-    std::vector<std::string> buttons;  // left to right
-    float buttonWidth = 100.0f;
-    bool centred = false;     // Measure re-centres the box while set
-    float buttonRowY = 0.0f;  // set by every draw; the button row hangs from it
+    // The entry whose value the completion callback refused (-1: none),
+    // drawn in the refusal colour, and why, shown in the title bar in place
+    // of the title; see Refuse.
+    int refusedEntry = -1;
+    std::string refusal;
+    int cursor = 0;         // insertion point in editText
+    int selectedEntry = 0;  // entry being edited (type 3)
     // First character of the edit text that the field shows; every draw
     // moves it just enough to keep the caret inside the field.
     int fieldStart = 0;
@@ -94,11 +71,53 @@ public:
     // First message line a box shows when the window has no room for all
     // of them; the arrow keys, the wheel and the scroll marks move it.
     int firstLine = 0;
+    bool cursorVisible = true;
+    float textColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float backgroundColour[4] = {0.0f, 0.0f, 1.0f, 0.7f};
+    bool operator==(const TextInputLook&) const = default;
+};
+
+class CTextInput : public TextInputLook {
+public:
+    // Keys arrive as GLFW key codes. This code, which GLFW does not name, is
+    // taken as "previous entry" only with Shift.
+    static constexpr int keyShiftedTab = 25;
+
+    // `previous` starts as the box on top of the stack at construction.
+    CTextInput();
+
+    // What the drawing reads is in TextInputLook; the rest is here.
+    GLFWwindow* window = nullptr;  // its framebuffer size centres the box
+    int maxLength = 0;             // capacity of the edit field in characters
+    // Not a copy of the edit text's length: the length the last edit or
+    // entry change left, which an opener may leave at 0 (the Information
+    // box does). Typing is ignored silently once it reaches maxLength (a
+    // field filled by typing); a key on a text that is full while this is
+    // lower rings the bell instead. Choosing a fixed choice leaves it alone.
+    int textLength = 0;
+    std::string value;  // type 1: committed text
+    std::map<int, int> choiceIndex;  // chosen choice per entry; absent means 0
+    CTextInput* previous;            // the box below this one on the stack
+    TextCallback onText;             // type 1
+    FormCallback onForm;             // type 3
+    std::int64_t lastBlink = 0;  // steady clock, nanoseconds
+    bool restartBlink = false;
+    std::int64_t blinkMs = 500;
+    void* userData = nullptr;
+    static constexpr float defaultPadY = defaultBoxPadY;
+    bool centred = false;     // Measure re-centres the box while set
+    float buttonRowY = 0.0f;  // set by every draw; the button row hangs from it
 
     // One key for the top box; bit 0 of mods is Shift. A button click comes
     // here as Enter with the button's label; the keyboard passes "".
     // Nothing happens while no box is open.
     void KeyboardCallback(int key, int mods, const std::string& buttonLabel);
+
+    // For a form's completion callback that keeps the box open: entry
+    // `entry` holds a value it cannot take, for `reason`. The entry is
+    // selected and marked, and the reason stays in the title bar, until the
+    // entry is edited, the box completes again or it is reset.
+    void Refuse(int entry, const std::string& reason);
 
     // Writes the edit text back into entry oldIndex and loads entry newIndex.
     void SelectEntry(int newIndex, int oldIndex);
@@ -176,6 +195,8 @@ private:
     // Top edge of the message box as last drawn.
     float DrawnMessageTop() const;
     bool Editable() const;
+    // The selected entry's text changed: a refusal of it no longer holds.
+    void SelectedEntryEdited();
 
     // Drawing (text_input_render.cpp). Each body returns the top edge at
     // which it drew the box.

@@ -17,6 +17,9 @@ namespace {
 
 constexpr float kZ = -1.0f;
 
+// A refused entry and the reason in the title bar.
+constexpr float kRefusalColour[4] = {1.0f, 0.6f, 0.1f, 1.0f};
+
 void colour(const float c[4])
 {
     glColor4f(c[0], c[1], c[2], c[3]);
@@ -89,10 +92,12 @@ void CTextInput::Render()
     else
         top = RenderFieldBody(lh, d);
 
-    opaque(textColour);
+    // While a value stands refused, the title bar says why.
+    const bool refused = !refusal.empty();
+    opaque(refused ? kRefusalColour : textColour);
     fillQuad(x, top, x + boxWidth, top + lh + 2.0f);
     opaque(backgroundColour);
-    drawText(x, top + lh + 0.5f * d, fitText(title, boxWidth));
+    drawText(x, top + lh + 0.5f * d, fitText(refused ? refusal : title, boxWidth));
 
     for (int n = 0; n < static_cast<int>(buttons.size()); ++n)
         RenderButton(n);
@@ -167,6 +172,7 @@ float CTextInput::RenderFormBody(float lh, float d)
     for (int row = 0; row < count; ++row) {
         const int i = firstEntry + row;
         const float baseline = top + static_cast<float>(row + 2) * r + 0.5f * d;
+        colour(i == refusedEntry ? kRefusalColour : textColour);
         drawText(x, baseline, entryLabels[static_cast<std::size_t>(i)]);
         drawText(colonX, baseline, ":");
         // A cut entry's text ends in a mark, which the text leaves room for.

@@ -285,6 +285,14 @@ TEST_F(FractalInfoDialog, BadRowsAreReportedAndChangeNothing)
         EXPECT_EQ(current().maxSizeSquared, before.maxSizeSquared);
         EXPECT_EQ(outstanding(), 0);
         EXPECT_TRUE(pendingFractals.empty());
+        // The box keeps the bad row selected and marked, and says why in
+        // its title bar, until the row is edited.
+        EXPECT_EQ(infoDialog.refusedEntry, c.row);
+        EXPECT_EQ(infoDialog.selectedEntry, c.row);
+        EXPECT_EQ(infoDialog.refusal, "\"" + kRowLabels[c.row] + "\" " + c.why);
+        typeText("1");
+        EXPECT_EQ(infoDialog.refusedEntry, -1);
+        EXPECT_EQ(infoDialog.refusal, "");
 
         press(GLFW_KEY_ESCAPE);
         ASSERT_EQ(currentTextInput, nullptr);

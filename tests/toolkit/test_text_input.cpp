@@ -343,6 +343,40 @@ TEST_F(TextInputTest, RefusedFormStaysOpenWithItsContent)
     EXPECT_EQ(box.editText, "19");
 }
 
+TEST_F(TextInputTest, ARefusedEntryIsSelectedAndMarkedUntilItIsEdited)
+{
+    CTextInput box;
+    openForm(box, false);
+    type(box, "9");
+    box.Refuse(2, "\"Three\" is not a number");
+    EXPECT_EQ(box.entryValues[0], "19") << "the edit of the row left is kept";
+    EXPECT_EQ(box.selectedEntry, 2);
+    EXPECT_EQ(box.editText, "333");
+    EXPECT_EQ(box.refusedEntry, 2);
+    EXPECT_EQ(box.refusal, "\"Three\" is not a number");
+
+    box.KeyboardCallback(GLFW_KEY_UP, 0, "");
+    type(box, "5");  // another row: the mark stays
+    EXPECT_EQ(box.refusedEntry, 2);
+    box.KeyboardCallback(GLFW_KEY_DOWN, 0, "");
+    box.KeyboardCallback(GLFW_KEY_BACKSPACE, 0, "");
+    EXPECT_EQ(box.refusedEntry, -1);
+    EXPECT_EQ(box.refusal, "");
+
+    // Each completion judges afresh; a callback that refuses nothing
+    // leaves no mark behind.
+    box.Refuse(0, "no");
+    box.KeyboardCallback(GLFW_KEY_ENTER, 0, "");
+    EXPECT_EQ(box.refusedEntry, -1);
+    EXPECT_EQ(box.refusal, "");
+    box.Refuse(7, "no such entry");
+    EXPECT_EQ(box.refusedEntry, -1);
+    box.Refuse(1, "no");
+    box.Reset(nullptr, 3, "Again");
+    EXPECT_EQ(box.refusedEntry, -1);
+    EXPECT_EQ(box.refusal, "");
+}
+
 // ---- Buttons and clicks -----------------------------------------------------
 
 TEST_F(TextInputTest, ButtonRectanglesHangFromTheButtonRow)
