@@ -2,7 +2,8 @@
 // CPU worker pool with each kernel set this processor runs; the plain scalar
 // loop on every hardware thread and on one thread for comparison; frames of
 // one step (the fixed cost of a frame); a zoomed double frame (the zoom's
-// frame rate); and the cost of the scalar stop check. Reports time per frame
+// frame rate); the cost of the scalar stop check; and the polynomial frames
+// at escape bounds where orbits overflow and turn NaN, against bound 16. Reports time per frame
 // and formula iterations per second; it measures, it does not judge.
 #include <benchmark/benchmark.h>
 
@@ -331,6 +332,36 @@ void scalarFrameWithStopCheck(benchmark::State& state)
     countSteps(state, image, 0, sizeof(T) == sizeof(float) ? 1 : 2, r, 1);
 }
 
+// The catalogue frame of a type at bound 16 and at a large bound, one after
+// the other in every iteration on the pool (widest kernel set), so that
+// both see the same load: large/16 is the figure to read.
+void boundRatioFrame(benchmark::State& state, int type, int precision, long double bound)
+{
+    FractalRecord ordinary = recordOf(type);
+    ordinary.maxSizeSquared = 16;
+    FractalRecord large = ordinary;
+    large.maxSizeSquared = bound;
+    SharedPool& s = sharedPool(supportedKernelSets().back());
+    const auto frame = [&](const FractalRecord& r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        s.pool->RunFrame(precision, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy, r.maxIters,
+                         r.maxSizeSquared, type);
+        return seconds(t0);
+    };
+    double ordinaryTime = 0, largeTime = 0;
+    for (auto _ : state) {
+        const double a = frame(ordinary);
+        const double b = frame(large);
+        ordinaryTime += a;
+        largeTime += b;
+        state.SetIterationTime(a + b);
+    }
+    const double n = double(state.iterations());
+    state.counters["bound16_ms"] = ordinaryTime / n * 1e3;
+    state.counters["large_ms"] = largeTime / n * 1e3;
+    state.counters["large/16"] = largeTime / ordinaryTime;
+}
+
 const char* precisionName(int precision)
 {
     return precision == 1 ? "float" : precision == 2 ? "double" : "extended";
@@ -378,6 +409,21 @@ const bool registered = [] {
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
                 ->MinTime(2);
+    const struct {
+        int precision;
+        long double bound;
+        const char* text;
+    } largeBounds[] = {{1, 1e30L, "1e30"},     {2, 1e300L, "1e300"},   {1, 1e4000L, "1e4000"},
+                       {2, 1e4000L, "1e4000"}, {3, 1e300L, "1e300"},   {3, 1e4000L, "1e4000"}};
+    for (int type : {11, 12, 13})
+        for (const auto& b : largeBounds)
+            benchmark::RegisterBenchmark((std::string("BoundFrame/") + nameOf(type) + "/" +
+                                          precisionName(b.precision) + "/" + b.text)
+                                             .c_str(),
+                                         boundRatioFrame, type, b.precision, b.bound)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->MinTime(1);
     for (int precision = 1; precision <= 2; ++precision) {
         for (KernelSet set : sets)
             add(std::string("CheapFrame/Pool/") + precisionName(precision) + "/" +

@@ -140,13 +140,36 @@ inline cpuComplex<T> step(cpuComplex<T> z, T reSq, T imSq, cpuComplex<T> p, cpuC
     }
 }
 
+// True when no |z|^2 can exceed the bound: an infinite or NaN bound is
+// never exceeded, so every pixel of such a frame stores 0 whatever its orbit.
+template <typename T>
+inline bool boundCannotBeExceeded(T maxSizeSquared)
+{
+    return !(maxSizeSquared < std::numeric_limits<T>::infinity());
+}
+
 // count() that gives up when `abandon` is found set (looked at every
 // stepsBetweenStopChecks steps); the result of a pixel cut short is
 // meaningless. A pixel that runs to its end gets exactly count()'s value.
+//
+// An orbit whose |z|^2 is NaN stops at once with 0, the count it would end
+// with: |z|^2 is NaN exactly when re or im is NaN (both squares are >= 0 or
+// +inf), and every step keeps a NaN part, so no later |z|^2 exceeds the
+// bound and the loop would run to maxIters. Why each step keeps it:
+// - 0, 1, 8, 11-13: the real part of z^2 is re*re - im*im, NaN when either
+//   part is; z^2 with a NaN part makes both parts of every later power NaN.
+// - 6, 7, 10: both parts of k*z take both parts of z (NaN * 0 is NaN),
+//   whichever branch the NaN comparison picks in 6 and 7.
+// - 9: each new part is 2u, 2u - 1, 2v or 2v - 1 of its own old part.
+// - 2-5: sin, cos, sinh and cosh of NaN are NaN, and each new part is a
+//   product of a function of re and one of im.
+// Infinite parts are not settled: an infinite |z|^2 escapes any finite bound.
 template <int Type, typename T>
 inline std::uint16_t countUnlessAbandoned(cpuComplex<T> p, cpuComplex<T> k, int maxIters,
                                           T maxSizeSquared, const std::atomic<bool>& abandon)
 {
+    if (boundCannotBeExceeded(maxSizeSquared))
+        return 0;
     cpuComplex<T> z = start<Type>(p);
     T reSq = z.re * z.re;
     T imSq = z.im * z.im;
@@ -158,8 +181,10 @@ inline std::uint16_t countUnlessAbandoned(cpuComplex<T> p, cpuComplex<T> k, int 
             z = step<Type>(z, reSq, imSq, p, k);
             reSq = z.re * z.re;
             imSq = z.im * z.im;
-            if (reSq + imSq > maxSizeSquared)
-                return static_cast<std::uint16_t>(n);
+            const T magnitude = reSq + imSq;
+            // One unordered comparison in the loop: escaped, or NaN.
+            if (!(magnitude <= maxSizeSquared))
+                return magnitude > maxSizeSquared ? static_cast<std::uint16_t>(n) : 0;
         }
         if (abandon.load(std::memory_order_relaxed))
             return 0;
@@ -173,7 +198,8 @@ inline const std::atomic<bool> neverAbandoned{false};
 // The stored count: the number of steps whose result stayed within the bound
 // before the first that exceeded it (strictly), modulo 65536; 0 when no step
 // escapes within maxIters. NaN never escapes (the comparison is false),
-// infinity does. z0 itself is never tested.
+// infinity does. z0 itself is never tested. Settled orbits (NaN, or a bound
+// nothing exceeds) end early with that same value.
 template <int Type, typename T>
 inline std::uint16_t count(cpuComplex<T> p, cpuComplex<T> k, int maxIters, T maxSizeSquared)
 {

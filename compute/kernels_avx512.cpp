@@ -2,7 +2,7 @@
 // with -mavx512f (compute/CMakeLists.txt); called only when the processor
 // and the operating system support it. The running lanes are kept in mask
 // registers: one masked comparison stops the lanes that escape, one masked
-// add counts the others.
+// add counts the others; one unordered comparison finds the NaN lanes.
 #include <immintrin.h>
 
 #include <cstdint>
@@ -27,6 +27,12 @@ struct FloatMasks {
         count = I(_mm512_mask_sub_epi32(__m512i(count), active, __m512i(count),
                                         _mm512_set1_epi32(-1)));
     }
+    static void settle(V re, V im, Active& active, I& count)
+    {
+        const Active nan = _mm512_mask_cmp_ps_mask(active, __m512(re), __m512(im), _CMP_UNORD_Q);
+        active = Active(active & ~nan);
+        count = I(_mm512_mask_mov_epi32(__m512i(count), nan, _mm512_setzero_si512()));
+    }
     static bool any(Active active) { return active != 0; }
     static I result(Active active, I count)
     {
@@ -45,6 +51,12 @@ struct DoubleMasks {
         active = _mm512_mask_cmp_pd_mask(active, __m512d(magnitude), __m512d(bound), staysWithin);
         count = I(_mm512_mask_sub_epi64(__m512i(count), active, __m512i(count),
                                         _mm512_set1_epi64(-1)));
+    }
+    static void settle(V re, V im, Active& active, I& count)
+    {
+        const Active nan = _mm512_mask_cmp_pd_mask(active, __m512d(re), __m512d(im), _CMP_UNORD_Q);
+        active = Active(active & ~nan);
+        count = I(_mm512_mask_mov_epi64(__m512i(count), nan, _mm512_setzero_si512()));
     }
     static bool any(Active active) { return active != 0; }
     static I result(Active active, I count)

@@ -61,6 +61,10 @@ cuComplex pixelPoint(int x, int y, int width, int height, TYPE xMin, TYPE xMax, 
     return setComplex(px, py);
 }
 
+// Each loop ends when |z|^2 exceeds the bound. A NaN |z|^2 never does
+// again: it means a NaN part of z, and every step keeps one (NaN spreads
+// through +, -, * and sin, cos, sinh, cosh into a part of the next z), so
+// such a loop would run to maxIters; it returns maxIters at once.
 #define FRACTAL_ARGS int x, int y, int width, int height, TYPE xMin, TYPE xMax, TYPE yMin, \
     TYPE yMax, TYPE cx, TYPE cy, TYPE maxSizeSquared, int maxIters
 
@@ -71,8 +75,11 @@ int mandel(FRACTAL_ARGS)
     int n = 0;
     while (n < maxIters) {
         z = add(mult(z, z), p);
-        if (magnitude2(z) > maxSizeSquared)
+        TYPE m = magnitude2(z);
+        if (m > maxSizeSquared)
             break;
+        if (isnan(m))
+            return maxIters;
         ++n;
     }
     return n;
@@ -85,8 +92,11 @@ int julia(FRACTAL_ARGS)
     int n = 0;
     while (n < maxIters) {
         z = add(mult(z, z), k);
-        if (magnitude2(z) > maxSizeSquared)
+        TYPE m = magnitude2(z);
+        if (m > maxSizeSquared)
             break;
+        if (isnan(m))
+            return maxIters;
         ++n;
     }
     return n;
@@ -106,8 +116,11 @@ std::string stepFromZeroFractal(const std::string& name, const std::string& step
            "    int n = 0;\n"
            "    while (n < maxIters) {\n"
            "        z = add(" + step + "(z), p);\n"
-           "        if (magnitude2(z) > maxSizeSquared)\n"
+           "        TYPE m = magnitude2(z);\n"
+           "        if (m > maxSizeSquared)\n"
            "            break;\n"
+           "        if (isnan(m))\n"
+           "            return maxIters;\n"
            "        ++n;\n"
            "    }\n"
            "    return n;\n"
@@ -127,8 +140,11 @@ const char* const formulasTail = R"CLC(int barnsley1(FRACTAL_ARGS)
             z = subtract(w, k);
         else
             z = add(w, k);
-        if (magnitude2(z) > maxSizeSquared)
+        TYPE m = magnitude2(z);
+        if (m > maxSizeSquared)
             break;
+        if (isnan(m))
+            return maxIters;
         ++n;
     }
     return n;
@@ -145,8 +161,11 @@ int barnsley2(FRACTAL_ARGS)
             z = subtract(w, k);
         else
             z = add(w, k);
-        if (magnitude2(z) > maxSizeSquared)
+        TYPE m = magnitude2(z);
+        if (m > maxSizeSquared)
             break;
+        if (isnan(m))
+            return maxIters;
         ++n;
     }
     return n;
@@ -160,8 +179,11 @@ int barnsley3(FRACTAL_ARGS)
         TYPE re = ((z.r * z.r - z.i * z.i) - (TYPE)1.0) + cx * z.r;
         TYPE im = z.r * z.i + z.r * z.i;
         z = setComplex(re, im);
-        if (magnitude2(z) > maxSizeSquared)
+        TYPE m = magnitude2(z);
+        if (m > maxSizeSquared)
             break;
+        if (isnan(m))
+            return maxIters;
         ++n;
     }
     return n;
@@ -180,8 +202,11 @@ int barnsleySierpinski(FRACTAL_ARGS)
             z = setComplex((TYPE)2.0 * u - (TYPE)1.0, (TYPE)2.0 * v);
         else
             z = setComplex((TYPE)2.0 * u, (TYPE)2.0 * v);
-        if (magnitude2(z) > maxSizeSquared)
+        TYPE m = magnitude2(z);
+        if (m > maxSizeSquared)
             break;
+        if (isnan(m))
+            return maxIters;
         ++n;
     }
     return n;
@@ -194,8 +219,11 @@ int dragon(FRACTAL_ARGS)
     int n = 0;
     while (n < maxIters) {
         z = mult(mult(k, z), setComplex((TYPE)1.0 - z.r, (TYPE)0.0 - z.i));
-        if (magnitude2(z) > maxSizeSquared)
+        TYPE m = magnitude2(z);
+        if (m > maxSizeSquared)
             break;
+        if (isnan(m))
+            return maxIters;
         ++n;
     }
     return n;
@@ -210,8 +238,11 @@ int chebychev(FRACTAL_ARGS)
         cuComplex z3 = pow_int(z, 3);
         cuComplex z5 = pow_int(z, 5);
         z = add(add(add(mults((TYPE)16.0, z5), mults((TYPE)-20.0, z3)), mults((TYPE)5.0, z)), c);
-        if (magnitude2(z) > maxSizeSquared)
+        TYPE m = magnitude2(z);
+        if (m > maxSizeSquared)
             break;
+        if (isnan(m))
+            return maxIters;
         ++n;
     }
     return n;
@@ -226,8 +257,11 @@ int hermite(FRACTAL_ARGS)
         cuComplex z2 = pow_int(z, 2);
         cuComplex z4 = pow_int(z, 4);
         z = add(c, addScalar(add(mults((TYPE)16.0, z4), mults((TYPE)-48.0, z2)), (TYPE)12.0));
-        if (magnitude2(z) > maxSizeSquared)
+        TYPE m = magnitude2(z);
+        if (m > maxSizeSquared)
             break;
+        if (isnan(m))
+            return maxIters;
         ++n;
     }
     return n;
@@ -242,8 +276,11 @@ int legendre(FRACTAL_ARGS)
         cuComplex z3 = pow_int(z, 3);
         z = addScalar(add(add(mults((TYPE)20.0, z3), mults((TYPE)-30.0, z2)), mults((TYPE)12.0, z)),
                       (TYPE)-1.0);
-        if (magnitude2(z) > maxSizeSquared)
+        TYPE m = magnitude2(z);
+        if (m > maxSizeSquared)
             break;
+        if (isnan(m))
+            return maxIters;
         ++n;
     }
     return n;
@@ -253,6 +290,9 @@ int legendre(FRACTAL_ARGS)
 // modulo 65536.
 buffer_type pixelValue(int type, FRACTAL_ARGS)
 {
+    // Nothing exceeds an infinite or NaN bound: every pixel stores 0.
+    if (!(maxSizeSquared < INFINITY))
+        return (buffer_type)0;
     int iters = 0;
     if (type == 0)
         iters = mandel(x, y, width, height, xMin, xMax, yMin, yMax, cx, cy, maxSizeSquared, maxIters);

@@ -10,11 +10,16 @@
 // scalar step in fractal_steps.h, in the same order and with the same
 // operands, so every rounding is the same; branches become blends of both
 // arms, comparisons are ordered (NaN compares false, as in the scalar code),
-// and a lane's count stops growing at its first escape. Several packs of
+// and a lane's count stops growing at its first escape. A running lane
+// whose z has a NaN part is settled: no later step escapes (see
+// formulas::countUnlessAbandoned), so it stops with the 0 it would end with;
+// lanes are looked at for this only when packs are checked for being done,
+// which changes no count, only how long a NaN orbit runs. Several packs of
 // lanes run side by side; a pack whose lanes are all done is stored and
 // refilled with the next pixels, so one slow pixel holds up only its pack.
 #pragma once
 #include <cstdint>
+#include <limits>
 
 #include "compute/band_job.h"
 
@@ -58,6 +63,13 @@ struct LaneMasks {
     {
         active &= ~(magnitude > bound);
         count -= active;
+    }
+    // Running lanes with a NaN part in z stop, their count set to 0.
+    static void settle(V re, V im, Active& active, I& count)
+    {
+        const I stop = active & ((re != re) | (im != im));
+        active &= ~stop;
+        count &= ~stop;
     }
     static bool any(Active active) { return anyLane(active); }
     // A lane still running stores 0.
@@ -181,6 +193,8 @@ struct VectorKernel {
         ++pk.steps;
     }
 
+    static void settle(Pack& pk) { Masks::settle(pk.re, pk.im, pk.active, pk.count); }
+
     static bool done(const Pack& pk, std::int32_t maxIters)
     {
         return pk.steps == maxIters || !Masks::any(pk.active);
@@ -294,8 +308,10 @@ struct VectorKernel {
                             advance<Type>(p[j], c);
                     }
 #pragma GCC unroll 8
-                    for (int j = 0; j < Packs; ++j)
+                    for (int j = 0; j < Packs; ++j) {
+                        settle(p[j]);
                         anyDone |= done(p[j], maxIters);
+                    }
                     room -= n;
                     budget -= n;
                 }
@@ -330,7 +346,8 @@ struct VectorKernel {
         cur.total = (job.y1 - job.y0) * job.width;
         cur.width = job.width;
         cur.row = job.y0;
-        if (job.maxIters <= 0) {
+        // Nothing exceeds an infinite or NaN bound: every pixel stores 0.
+        if (job.maxIters <= 0 || !(job.maxSizeSquared < std::numeric_limits<T>::infinity())) {
             for (std::int32_t i = 0; i < cur.total; ++i)
                 out[i] = 0;
             return true;
@@ -361,6 +378,7 @@ struct VectorKernel {
             Pack& pk = rest[j];
             while (!done(pk, maxIters)) {
                 advance<Type>(pk, c);
+                settle(pk);
                 if (--budget <= 0) {
                     budget = stepsBetweenStopChecks;
                     if (abandonRequested(job.abandon))

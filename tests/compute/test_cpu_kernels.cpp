@@ -1,13 +1,16 @@
 // Whole frames through the CPU pool with every kernel set this processor
-// runs, equal pixel for pixel to evaluatePixel: every type in float and
-// double, at a size that is neither a multiple of a band nor of a vector,
-// zoomed below float and double resolution, with overflow to infinity and
-// NaN, without iterations, and with counts above 65535.
+// runs, equal pixel for pixel to the plain counting loop: every type in
+// float and double, at a size that is neither a multiple of a band nor of a
+// vector, zoomed below float and double resolution, with overflow to
+// infinity and NaN at bounds up to one no precision but extended holds,
+// without iterations, and with counts above 65535; orbits that turn NaN end
+// at once, also with the largest iteration limit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "compute/cpu_kernels.h"
 #include "compute/cpu_threads.h"
 #include "compute/fractal_formulas.h"
+#include "tests/compute/orbit_definition.h"
 
 namespace {
 
@@ -46,11 +50,7 @@ FractalRecord recordOf(int type, const View& v)
 std::vector<std::uint16_t> reference(int type, int precision, const FractalRecord& r,
                                      std::uint64_t w, std::uint64_t h)
 {
-    std::vector<std::uint16_t> out(w * h);
-    for (std::uint64_t y = 0; y < h; ++y)
-        for (std::uint64_t x = 0; x < w; ++x)
-            out[x + y * w] = evaluatePixel(type, precision, r, int(x), int(y), w, h);
-    return out;
+    return orbit_definition::frame(type, precision, r, w, h).counts;
 }
 
 // A pool of 4 workers built with ZENTROP_CPU_KERNELS naming `set`.
@@ -129,12 +129,15 @@ TEST(CPUKernels, WholeFramesEqualThePixelDefinitionForEveryKernelSet)
     constexpr std::uint64_t w = 203, h = 77;
     const View views[] = {
         {"overview", -2.2L, 1.8L, -1.6L, 1.4L, 200, 4},
+        {"bound 16", -2.5L, 2.5L, -2, 2, 150, 16},
         {"below float resolution", -0.7436438870L, -0.7436438860L, 0.1318259040L,
          0.1318259050L, 300, 4},
         {"below double resolution", -0.74364388703715100L, -0.74364388703715090L,
          0.13182590420533000L, 0.13182590420533010L, 300, 4},
+        {"bound 1e30: NaN inside a step in float", -3, 3, -2, 2, 120, 1e30L},
         {"bound near the float limit: overflow, infinity and NaN", -3, 3, -2, 2, 120, 1e38L},
         {"bound near the double limit (infinite in float)", -3, 3, -2, 2, 120, 1e300L},
+        {"bound infinite in float and double", -3, 3, -2, 2, 120, 1e4000L},
         // Column 0 and row 0 lie exactly on the branch edges of the Barnsley
         // maps (re = 0, k*z with a zero part, u or v = 1/2).
         {"branch edges at 0", 0, 2, 0, 1.5L, 60, 4},
@@ -192,6 +195,40 @@ TEST(CPUKernels, CountsAbove65535WrapAsInThePixelDefinition)
     for (KernelSet set : supportedKernelSets()) {
         KernelPool p(set, w, h);
         EXPECT_EQ(p.run(0, 2, r), want) << kernelSetName(set);
+    }
+}
+
+// Polynomial orbits from points beyond 1.5 all leave the plane: each
+// escapes, or overflows inside a step to NaN, never to escape again. With
+// the largest iteration limit a NaN orbit would run 2^31 steps; it ends at
+// once with the count the plain loop gives (checked at a limit by which
+// every orbit has escaped or turned NaN).
+TEST(CPUKernels, NaNOrbitsEndAtOnceWithTheirCountOnEveryKernelSet)
+{
+    constexpr std::uint64_t w = 37, h = 5;
+    const struct {
+        int type, precision;
+        long double bound;
+    } cases[] = {
+        {11, 1, 1e30L}, {12, 1, 1e30L}, {11, 2, 1e300L}, {12, 2, 1e300L},
+        {11, 3, 1e4000L}, {12, 3, 1e4000L}, {13, 3, 1e4000L},
+    };
+    for (KernelSet set : supportedKernelSets()) {
+        KernelPool p(set, w, h);
+        for (const auto& c : cases) {
+            FractalRecord r = recordOf(c.type, {"", 1.5L, 3, -1, 1, 200, c.bound});
+            const auto settled = orbit_definition::frame(c.type, c.precision, r, w, h);
+            ASSERT_GT(settled.nanPixels, 0u) << "type " << c.type << ", precision " << c.precision;
+            FractalRecord longer = r;
+            longer.maxIters = 400;
+            ASSERT_EQ(orbit_definition::frame(c.type, c.precision, longer, w, h).counts,
+                      settled.counts)
+                << "every orbit has ended by step 200";
+            r.maxIters = std::numeric_limits<int>::max();
+            EXPECT_EQ(p.run(c.type, c.precision, r), settled.counts)
+                << "type " << c.type << ", precision " << c.precision << ", "
+                << kernelSetName(set);
+        }
     }
 }
 

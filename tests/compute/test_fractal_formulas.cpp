@@ -13,6 +13,7 @@
 #include "compute/fractal_formulas.h"
 #include "compute/fractal_steps.h"
 #include "platform/x87_control.h"
+#include "tests/compute/orbit_definition.h"
 
 namespace {
 
@@ -181,6 +182,44 @@ TEST(FractalFormulas, OrbitsThatOverflowInsideAStepEscapeInEveryPrecision)
             EXPECT_EQ(evaluatePixel(t.type, precision, r, 0, 0, 1, 1), 1)
                 << "type " << t.type << ", precision " << precision << ", p " << p;
         }
+}
+
+// Each type over a view where its orbits escape, stay and, with a large
+// bound, overflow: to infinity, to NaN inside a step (inf - inf in the
+// polynomials, inf * 0), or through sin and cos of infinity. The frames end
+// NaN orbits at once and skip frames whose bound nothing exceeds (1e300 is
+// infinite in float, 1e4000 in float and double); the counts stay those of
+// the full loop. The NaN orbits must really occur, or the check proves
+// nothing: they do at finite bounds for the polynomials (in extended at
+// 1e4000 too) and for sine and the hyperbolic maps.
+TEST(FractalFormulas, SettledOrbitsKeepTheCountOfTheFullLoop)
+{
+    constexpr std::uint64_t w = 24, h = 18;
+    const long double bounds[] = {16, 1e30L, 1e300L, 1e4000L};
+    std::size_t nanPixels[fractalTypeCount][3] = {};
+    for (int type = 0; type < fractalTypeCount; ++type)
+        for (int precision : {1, 2, 3})
+            for (long double bound : bounds) {
+                FractalRecord r = at(-2.5, -2, 60, bound);
+                r.xMax = 2.5;
+                r.yMax = 2;
+                r.cx = type == 1 ? -0.8L : type == 8 ? 1 : type == 10 ? 1.6493L : 0.6L;
+                r.cy = type == 1 ? 0.156L : type == 10 ? 0.961L : 1.1L;
+                const auto want = orbit_definition::frame(type, precision, r, w, h);
+                std::vector<std::uint16_t> got(w * h, 7);
+                computeFrameScalar(type, precision, r, w, h, got.data());
+                EXPECT_EQ(got, want.counts)
+                    << "type " << type << ", precision " << precision << ", bound "
+                    << double(bound);
+                const bool finite = precision == 3 ||
+                                    std::isfinite(precision == 2 ? double(bound) : float(bound));
+                if (finite)
+                    nanPixels[type][precision - 1] += want.nanPixels;
+            }
+    for (int type : {2, 4, 5, 11, 12, 13})
+        for (int precision : {1, 2, 3})
+            EXPECT_GT(nanPixels[type][precision - 1], 0u)
+                << "type " << type << ", precision " << precision;
 }
 
 TEST(FractalFormulas, EveryTypeIsZeroWithoutIterationsAndUnknownTypesAreZero)

@@ -20,6 +20,7 @@
 #include "compute/opencl_frame.h"
 #include "compute/opencl_work_group.h"
 #include "platform/library_probe.h"
+#include "tests/compute/orbit_definition.h"
 
 namespace {
 
@@ -234,25 +235,65 @@ TEST_F(PoclFrames, PolynomialsMatchTheCPUWhereOrbitsOverflow)
     testing::internal::GetCapturedStdout();
 }
 
+// From an ordinary bound to one neither float nor double holds (1e4000 is
+// infinite in both, 1e300 in float): orbits escape, overflow to infinity or
+// turn NaN inside a step; the kernel ends NaN orbits and frames whose bound
+// nothing exceeds at once, and its pictures stay those of the plain loop.
+TEST_F(PoclFrames, EveryBoundGivesThePlainLoopsPicture)
+{
+    const long double bounds[] = {16, 1e30L, 1e300L, 1e4000L};
+    size_t nanPixels = 0;
+    for (int type : {0, 1, 6, 7, 8, 9, 10, 11, 12, 13})
+        for (long double bound : bounds)
+            for (bool inDouble : {false, true}) {
+                SCOPED_TRACE("type " + std::to_string(type) + (inDouble ? " double" : " float") +
+                             " bound " + boundText(bound));
+                const FractalRecord r = record(type, -2.5L, 2.5L, -2.0L, 2.0L, 100,
+                                               type == 1 ? -0.8L : type == 10 ? 1.6493L : 0.6L,
+                                               type == 1 ? 0.156L : type == 10 ? 0.961L : 1.1L,
+                                               bound);
+                const auto want = orbit_definition::frame(type, inDouble ? 2 : 1, r, side, side);
+                EXPECT_EQ(differing(device(r, inDouble), want.counts), 0u);
+                if (bound < 1e30L || (inDouble && bound < 1e301L))
+                    nanPixels += want.nanPixels;
+            }
+    EXPECT_GT(nanPixels, 0u) << "orbits that turn NaN at a bound the precision holds";
+}
+
+// Polynomial orbits from beyond 1.5 escape or turn NaN within 200 steps; at
+// the largest limit the NaN ones would run 2^31 steps each, but end at once
+// with the plain loop's count.
+TEST_F(PoclFrames, NaNOrbitsEndAtOnce)
+{
+    for (bool inDouble : {false, true}) {
+        SCOPED_TRACE(inDouble ? "double" : "float");
+        FractalRecord r = record(11, 1.5L, 3.0L, -1.0L, 1.0L, 200, 0, 0, inDouble ? 1e300L : 1e30L);
+        const auto settled = orbit_definition::frame(11, inDouble ? 2 : 1, r, side, side);
+        ASSERT_GT(settled.nanPixels, 0u);
+        r.maxIters = std::numeric_limits<int>::max();
+        EXPECT_EQ(differing(device(r, inDouble), settled.counts), 0u);
+    }
+}
+
 // sin, cos, sinh and cosh come from the device's library: the images agree
-// with the CPU's except where a last-place difference tips a pixel.
+// with the plain loop's on the CPU except where a last-place difference
+// tips a pixel, also at bounds where orbits overflow and turn NaN.
 TEST_F(PoclFrames, TrigonometricTypesAgreeAlmostEverywhere)
 {
-    const FractalRecord cases[] = {
-        record(2, -3.0L, 3.0L, -3.0L, 3.0L, 64, 0, 0, 50),
-        record(3, -3.0L, 3.0L, -3.0L, 3.0L, 64, 0, 0, 50),
-        record(4, -3.0L, 3.0L, -3.0L, 3.0L, 64, 0, 0, 50),
-        record(5, -3.0L, 3.0L, -3.0L, 3.0L, 64, 0, 0, 50),
-    };
-    for (const FractalRecord& r : cases) {
-        for (bool inDouble : {false, true}) {
-            SCOPED_TRACE("type " + std::to_string(r.type) + (inDouble ? " double" : " float"));
-            const Image expected = cpu(r, inDouble);
-            const size_t diff = differing(device(r, inDouble), expected);
-            EXPECT_LE(diff, side * side / 50) << diff;
-            EXPECT_GT(nonZero(expected), side * side / 100);
-        }
-    }
+    for (int type : {2, 3, 4, 5})
+        for (long double bound : {50.0L, 1e30L, 1e300L, 1e4000L})
+            for (bool inDouble : {false, true}) {
+                SCOPED_TRACE("type " + std::to_string(type) + (inDouble ? " double" : " float") +
+                             " bound " + boundText(bound));
+                const FractalRecord r = record(type, -3.0L, 3.0L, -3.0L, 3.0L, 64, 0, 0, bound);
+                const Image expected =
+                    orbit_definition::frame(type, inDouble ? 2 : 1, r, side, side).counts;
+                const size_t diff = differing(device(r, inDouble), expected);
+                EXPECT_LE(diff, side * side / 50) << diff;
+                if (bound == 50) {
+                    EXPECT_GT(nonZero(expected), side * side / 100);
+                }
+            }
 }
 
 TEST_F(PoclFrames, UnknownTypesAndNoIterationsGiveZeroImages)
