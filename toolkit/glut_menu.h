@@ -95,8 +95,9 @@ public:
     // the list shows only what fits, and a list that still crosses the right
     // edge moves left (a list's sub-menu first tries the left side of its
     // parent), never past the left edge. A list that would cross the bottom
-    // edge moves up until it fits, never above the top; one taller than the
-    // window shows the items that fit between two scroll marks.
+    // edge moves up until it fits, never onto the menu bar; one taller than
+    // the room below the bar shows the items that fit between two scroll
+    // marks.
     void Layout();
     // Text origin (left end of the baseline) of item n, where it is drawn
     // (in a scrolled list, counted from the first item shown).
@@ -196,8 +197,10 @@ private:
     // room the list has when that is less.
     float FitListText(float widestShown) const;
     void MoveIntoWindow();
-    // Moves a list up into the window, or makes it scroll.
+    // Moves a list up into the window below the bar, or makes it scroll.
     void FitIntoHeight();
+    // The highest a list may reach: the bottom of the menu bar.
+    float ListTop() const;
     // Top of item n's row where it is drawn.
     float RowTop(int n) const;
     bool IsShown(int item) const;

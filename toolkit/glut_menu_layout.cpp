@@ -299,27 +299,38 @@ void CGlutMenu::MoveIntoWindow()
     x = std::max(screenWidth - static_cast<float>(width), inset);
 }
 
+float CGlutMenu::ListTop() const
+{
+    // Lists open below the bar and never cover it, however short the window.
+    const CGlutMenu* root = Root();
+    if (root == this || !root->horizontal)
+        return 0.0f;
+    return std::min(root->y + static_cast<float>(root->height), screenHeight);
+}
+
 void CGlutMenu::FitIntoHeight()
 {
     const int n = static_cast<int>(labels.size());
     const float rowHeight = 2.0f * padY + lineHeight;
     const float full = rowHeight * static_cast<float>(n);
+    const float top = ListTop();
     shownItems = n;
     scrollMark = 0.0f;
     height = static_cast<int>(full);
     // A list that fits where it opens stays there.
-    if (y + full <= screenHeight)
+    if (y >= top && y + full <= screenHeight)
         return;
-    if (full <= screenHeight) {
-        y = std::floor(screenHeight - full);
+    if (top + full <= screenHeight) {
+        y = std::max(std::floor(screenHeight - full), top);
         return;
     }
-    // Taller than the window: from the top edge, the items that fit between
-    // a mark strip above and one below (always one, so the highlight shows).
-    y = 0.0f;
+    // Taller than the room below the bar: from there, the items that fit
+    // between a mark strip above and one below (always one, so the
+    // highlight shows).
+    y = top;
     scrollMark = std::floor(0.5f * lineHeight);
     shownItems = std::clamp(
-        static_cast<int>((screenHeight - 2.0f * scrollMark) / rowHeight), 1, n);
+        static_cast<int>((screenHeight - top - 2.0f * scrollMark) / rowHeight), 1, n);
     height = static_cast<int>(rowHeight * static_cast<float>(shownItems) + 2.0f * scrollMark);
     topItem = FirstShownItem();
 }

@@ -117,8 +117,8 @@ TEST_F(DevicesMenuFit, EveryThreadCountCanBeShownAndChosenWithTheMouse)
 }
 
 // In short, wide windows the File list (taller than the window there) stays
-// inside it and scrolls to "Quit"; CPU Threads moves up beside its item, its
-// ticked last row in the window.
+// inside it, below the bar, and scrolls to "Quit"; CPU Threads moves up
+// beside its item, never onto the bar, its ticked last row in the window.
 TEST_F(DevicesMenuFit, ShortWindowsKeepTheFileAndThreadsListsInside)
 {
     for (const auto& [w, h] : {std::pair{1400, 330}, std::pair{1280, 300}, std::pair{1920, 400}}) {
@@ -131,7 +131,8 @@ TEST_F(DevicesMenuFit, ShortWindowsKeepTheFileAndThreadsListsInside)
         clickBarItem("File");
         CGlutMenu& file = *menuBar.GetSubMenu(0);
         ASSERT_TRUE(file.visible);
-        EXPECT_GE(file.y, 0.0f);
+        const float barBottom = menuBar.y + static_cast<float>(menuBar.height);
+        EXPECT_GE(file.y, barBottom);
         EXPECT_LE(file.y + static_cast<float>(file.height), static_cast<float>(h));
         const int quitItem = file.FindItem("Quit");
         while (quitItem >= file.FirstShownItem() + file.ShownItemCount())
@@ -145,7 +146,7 @@ TEST_F(DevicesMenuFit, ShortWindowsKeepTheFileAndThreadsListsInside)
         ASSERT_TRUE(clickItem(*devices(), devices()->FindItem("CPU Threads")));
         const CGlutMenu& list = *threads();
         ASSERT_TRUE(list.visible);
-        EXPECT_FALSE(list.Scrolls());
+        EXPECT_GE(list.y, barBottom);
         EXPECT_LE(list.y + static_cast<float>(list.height), static_cast<float>(h));
         EXPECT_TRUE(list.ticks.at(7));
     }

@@ -4,6 +4,7 @@
 // be reached with the keyboard, the wheel and clicks.
 #include <gtest/gtest.h>
 
+#include <FTGL/ftgl.h>
 #include <GLFW/glfw3.h>
 
 #include <cmath>
@@ -65,10 +66,12 @@ struct TallList {
     }
 };
 
-// Every item a list shows lies inside its box, and the box inside the window.
+// Every item a list shows lies inside its box, and the box inside the window
+// below the menu bar.
 void expectShownItemsInside(const CGlutMenu& list)
 {
-    EXPECT_GE(list.y, 0.0f);
+    const CGlutMenu& bar = *list.Root();
+    EXPECT_GE(list.y, bar.y + static_cast<float>(bar.height));
     EXPECT_LE(list.y + static_cast<float>(list.height), screenHeight);
     const int first = list.FirstShownItem();
     for (int i = first; i < first + list.ShownItemCount(); ++i) {
@@ -96,10 +99,11 @@ TEST(GlutMenuFit, ListsStayMoveUpOrScrollByTheirHeightAndTheRoom)
         const int below = static_cast<int>((static_cast<float>(s.height) -
                                             static_cast<float>(static_cast<int>(row))) / row);
         const int whole = static_cast<int>(static_cast<float>(s.height) / row);
+        // A list under the bar has only the room below the bar.
         const struct {
             int items;
             Place place;
-        } lists[] = {{below, Stays}, {below + 1, MovesUp}, {whole, MovesUp}, {whole + 1, Scrolls},
+        } lists[] = {{below, Stays}, {below + 1, Scrolls}, {whole + 1, Scrolls},
                      {4 * whole, Scrolls}};
         for (const auto& c : lists) {
             SCOPED_TRACE(testing::Message() << s.width << " x " << s.height << ", " << c.items
@@ -118,16 +122,51 @@ TEST(GlutMenuFit, ListsStayMoveUpOrScrollByTheirHeightAndTheRoom)
                 EXPECT_LT(list.y, static_cast<float>(static_cast<int>(row)));
                 EXPECT_FALSE(list.Scrolls());
                 break;
-            case Scrolls:  // from the top edge, as many items as fit
-                EXPECT_EQ(list.y, 0.0f);
+            case Scrolls:  // from the bar's bottom edge, as many items as fit
+                EXPECT_EQ(list.y, static_cast<float>(static_cast<int>(row)));
                 ASSERT_TRUE(list.Scrolls());
                 EXPECT_GE(list.ShownItemCount(), 1);
                 EXPECT_LT(list.ShownItemCount(), c.items);
-                EXPECT_GT(static_cast<float>(list.height) + row, static_cast<float>(s.height))
+                EXPECT_GT(list.y + static_cast<float>(list.height) + row,
+                          static_cast<float>(s.height))
                     << "no room left for one more item";
                 break;
             }
             expectShownItemsInside(list);
+        }
+    }
+}
+
+// Short, wide windows: the bar holds its labels' glyphs, and no list,
+// however long, reaches onto the bar.
+TEST(GlutMenuFit, TheBarAndItsListsNeverOverlap)
+{
+    const std::pair<int, int> sizes[] = {{1700, 240}, {1400, 330}, {1920, 200}, {1920, 150},
+                                         {1728, 972}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        CGlutMenu bar;
+        bar.Init(width, height, 0, 0, "Menu Bar", {"File", "Palette", "Zoom", "Devices"}, true,
+                 defaultFontFile);
+        bar.visible = true;
+        bar.AddSubMenu(0, numbered(14), nullptr, "");
+        bar.AddSubMenu(1, numbered(5), nullptr, "");
+        bar.AddSubMenu(3, numbered(40), nullptr, "");
+        bar.GetSubMenu(0)->AddSubMenu(0, numbered(25), nullptr, "");
+        const float barBottom = bar.y + static_cast<float>(bar.height);
+
+        for (int i = 0; i < 4; ++i) {
+            int px = 0, py = 0;
+            bar.GetItemPosition(i, px, py);
+            const float baseline = static_cast<float>(py) - 0.2f * lineHeight;
+            const FTBBox glyphs = font->BBox(bar.GetItemText(i).c_str());
+            EXPECT_GE(baseline - glyphs.Upper().Yf(), bar.y) << bar.GetItemText(i);
+            EXPECT_LE(baseline - glyphs.Lower().Yf(), barBottom) << bar.GetItemText(i);
+        }
+        for (const CGlutMenu* list : {bar.GetSubMenu(0), bar.GetSubMenu(1), bar.GetSubMenu(3),
+                                      bar.GetSubMenu(0)->GetSubMenu(0)}) {
+            EXPECT_GE(list->y, barBottom);
+            expectShownItemsInside(*list);
         }
     }
 }
@@ -137,9 +176,12 @@ TEST(GlutMenuFit, ASubMenuMovesUpFromItsItemAndFollowsTheScrolledRow)
     // A list that ends at the bottom edge: its last item's sub-menu moves up.
     sizeTo(1400, 330);
     const int whole = static_cast<int>(330.0f / lineHeight);
-    TallList t(1400, 330, whole);
+    const int below =
+        static_cast<int>((330.0f - static_cast<float>(static_cast<int>(lineHeight))) / lineHeight);
+    TallList t(1400, 330, below);
     CGlutMenu& list = t.list();
-    const int last = whole - 1;
+    ASSERT_FALSE(list.Scrolls());
+    const int last = below - 1;
     list.AddSubMenu(last, {"a", "b", "c"}, nullptr, "");
     CGlutMenu& sub = *list.GetSubMenu(last);
     int px = 0, py = 0;
