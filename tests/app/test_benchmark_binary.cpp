@@ -34,8 +34,11 @@ TEST(BenchmarkBinary, TheTotalIsOneFrameOfEveryRecord)
         {mandelbrotRecord("Alone", 1, 256)}};
     for (const auto& set : sets) {
         SCOPED_TRACE(set.size());
+        // The one-record set's name holds another option's text: the
+        // argument still is the benchmark's.
         const auto file = std::filesystem::temp_directory_path() /
-                          ("zentrop-total-" + std::to_string(getpid()) + ".frac2");
+                          ("zentrop-total-" + std::to_string(getpid()) +
+                           (set.size() == 1 ? "--cpu2.frac2" : ".frac2"));
         writeSetFile(file, set);
         ChildProcess p({testsupport::zentropBinary(), "--bench:" + file.string()});
         const bool reported = p.waitForOutput("Total rendering time ", 120s);
