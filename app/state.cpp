@@ -182,8 +182,7 @@ int benchmarkFramesDue = 0;
 std::int64_t lastFrameTime = 0;
 std::atomic<int> useDoubleKernel{0};
 std::atomic<int> localWorkSize{16};
-std::atomic<bool> kernelRebuildRequested{false};
-std::atomic<bool> kernelsReady{false};
+KernelBuildState kernelBuildState;
 
 int currentFractal = -1;
 std::uint64_t fractalListLoads = 0;

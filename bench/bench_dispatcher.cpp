@@ -34,7 +34,7 @@ public:
         cpuMode = true;
         useDouble = useExtended = false;
         interopInUse = false;
-        kernelRebuildRequested = false;
+        kernelBuildState.reset();
         stopCompute = false;
         timingLogs = false;
         benchmarkMode = false;

@@ -29,8 +29,9 @@ bool kernelsBuilt()
         clDeviceIndex = 0;
         useDouble = openCLState.devices[0].hasDouble;
         interopInUse = false;
+        kernelBuildState.request();  // as the first frame on a device asks
         buildRequestedKernels();
-        return kernelsReady.load();
+        return kernelBuildState.kernelsReady();
     }();
     return built;
 }

@@ -164,11 +164,11 @@ FrameGate frameGate(bool interop)
         return FrameGate::stop;
     if (!framesRequested())
         return FrameGate::closed;
-    if (!cpuMode && !kernelsReady)
+    if (!cpuMode && !kernelBuildState.kernelsReady())
         return FrameGate::closed;
     // The kernels are about to be replaced; the request and its record wait
     // for a later wake-up instead of being dropped.
-    if (kernelRebuildRequested)
+    if (kernelBuildState.rebuildRequested())
         return FrameGate::closed;
     return FrameGate::open;
 }

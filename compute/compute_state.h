@@ -19,8 +19,9 @@
 //    display also takes rectMutex (shown_frame_rect.h) and the lock of
 //    sharedTextureReads.
 // 4. Leaves, inside any of the above and holding nothing themselves:
-//    rectMutex, the lock of sharedTextureReads, and the message panel's
-//    lock (postMessage, also from a frame step or a build).
+//    rectMutex, the lock of sharedTextureReads, the lock of
+//    kernelBuildState, and the message panel's lock (postMessage, also
+//    from a frame step or a build).
 // computeWakeMutex stands apart: it is taken with no other lock held and
 //    nothing is taken under it; it guards only the dispatcher's hand-off
 //    (compute_thread.h), held just around the wait and the flag writes.
@@ -40,6 +41,7 @@
 #include <vector>
 
 #include "compute/fractal_record.h"
+#include "compute/kernel_build_state.h"
 #include "compute/shared_texture_reads.h"
 #include "platform/semaphore.h"
 
@@ -75,8 +77,9 @@ extern int benchmarkFramesDue;
 extern std::int64_t lastFrameTime;           // computeFrameMutex; nanoseconds
 extern std::atomic<int> useDoubleKernel;
 extern std::atomic<int> localWorkSize;     // side of the square work-groups (opencl_work_group.h)
-extern std::atomic<bool> kernelRebuildRequested;
-extern std::atomic<bool> kernelsReady;
+// The build requests and whether kernels exist for the newest; its own
+// lock, a leaf taken inside any of the above (kernel_build_state.h).
+extern KernelBuildState kernelBuildState;
 extern GLFWwindow* openCLWindow;             // hidden window; set before the OpenCL thread starts
 
 // ---- Record queue -------------------------------------------------------

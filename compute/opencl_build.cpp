@@ -2,7 +2,6 @@
 
 #include <GLFW/glfw3.h>
 
-#include <atomic>
 #include <cstdint>
 #include <iostream>
 #include <mutex>
@@ -17,11 +16,6 @@
 #include "toolkit/message_overlay.h"
 
 namespace {
-
-// Numbers the build requests (main thread) so that the main thread can tell
-// whether a failed build served the latest one (0: no failure to report).
-std::atomic<std::uint64_t> buildRequestsMade{0};
-std::atomic<std::uint64_t> failedBuildRequest{0};
 
 // The longest piece of the build log the status panel shows; the console
 // gets the whole log.
@@ -156,9 +150,9 @@ std::string clBuildOptions(bool doublePass)
 
 void holdKernels()
 {
-    kernelsReady = false;
-    // A build in progress leaves the kernels not ready when it ends.
-    kernelRebuildRequested = true;
+    // A request without a wake-up: a build in progress ends not ready, and
+    // the following requestKernelBuild wakes the build that serves both.
+    kernelBuildState.request();
 }
 
 void setInteropInUse(bool sharing, bool rebuild)
@@ -172,22 +166,14 @@ void setInteropInUse(bool sharing, bool rebuild)
 
 void requestKernelBuild()
 {
-    kernelsReady = false;
-    // Counted before the flag is set: the build that takes the flag reads
-    // this request's number, or a later one.
-    ++buildRequestsMade;
-    kernelRebuildRequested = true;
+    kernelBuildState.request();
     // Posted before the OpenCL thread is woken, so a build that fails at
     // once reports below this line, not above it.
     postMessage(std::string("Compiling Kernels ") + (interopInUse ? " (with interop)" : ""));
     buildSemaphore.release();
 }
 
-bool takeFailedKernelBuild()
-{
-    const std::uint64_t failed = failedBuildRequest.exchange(0);
-    return failed != 0 && failed == buildRequestsMade;
-}
+bool takeFailedKernelBuild() { return kernelBuildState.takeRefusal(); }
 
 bool buildKernels(const KernelBuildSettings& settings)
 {
@@ -230,10 +216,11 @@ void buildRequestedKernels()
 {
     // A frame run never sees objects being released or half built.
     std::lock_guard<std::mutex> lock(computeFrameMutex);
-    // Cleared before the settings are read: a request made from here on is
+    // Taken before the settings are read: a request made from here on is
     // served by the next build, which reads the settings after it.
-    kernelRebuildRequested = false;
-    const std::uint64_t served = buildRequestsMade;
+    const std::uint64_t served = kernelBuildState.take();
+    if (served == 0)
+        return;
     const KernelBuildSettings settings = currentBuildSettings();
 
     // Fixed log text ("precison" included), printed for every build.
@@ -241,13 +228,9 @@ void buildRequestedKernels()
     useDoubleKernel = settings.useDouble ? 1 : 0;
     if (openCLWindow)
         glfwMakeContextCurrent(openCLWindow);
-    if (!buildKernels(settings)) {
-        // The kernels stay not ready; the main thread moves to the CPU.
-        failedBuildRequest = served;
-        return;
-    }
-    if (!kernelRebuildRequested)
-        kernelsReady = true;
+    // Ready only when no newer request came meanwhile; a refusal leaves
+    // the kernels not ready and the main thread moves to the CPU.
+    kernelBuildState.finish(served, buildKernels(settings));
 }
 
 void openCLThread()
@@ -259,8 +242,7 @@ void openCLThread()
         // The shut-down's token: no build on the way out.
         if (quitRequested)
             return;
-        if (!kernelRebuildRequested)
-            continue;
+        // A token whose request an earlier build took builds nothing.
         buildRequestedKernels();
     }
 }

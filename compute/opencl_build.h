@@ -10,8 +10,9 @@
 
 #include "compute/opencl_state.h"
 
-// Main thread: marks the kernels not ready, asks the OpenCL thread for a
-// build, and posts "Compiling Kernels " to the status panel.
+// Main thread: a new build request (the kernels are not ready until it is
+// built), posts "Compiling Kernels " to the status panel and wakes the
+// OpenCL thread.
 void requestKernelBuild();
 
 // Main thread, before changing a setting that the kernels are built for
@@ -34,9 +35,10 @@ bool takeFailedKernelBuild();
 void openCLThread();
 
 // One build for the current settings (device, precision, sharing, image
-// size), as the OpenCL thread runs it: holds computeFrameMutex, so it never
-// overlaps a frame run, and sets kernelsReady unless a newer request came
-// or the build failed (then takeFailedKernelBuild tells the main thread).
+// size) when a request waits, as the OpenCL thread runs it: holds
+// computeFrameMutex, so it never overlaps a frame run. The kernels are
+// ready after it when no newer request came and the build was not refused
+// (then takeFailedKernelBuild tells the main thread).
 void buildRequestedKernels();
 
 // Build options: "-D TYPE=double  -D _USE_DOUBLE_WIN32 -D buffer_type=ushort

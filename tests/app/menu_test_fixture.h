@@ -42,8 +42,7 @@ inline void resetProgramState()
     clDeviceIndex = -1;
     benchmarkMode = false;
     useDoubleKernel = 0;
-    kernelRebuildRequested = false;
-    kernelsReady = false;
+    kernelBuildState.reset();
     while (buildSemaphore.try_acquire()) {
     }
     textureState.shadersAvailable = true;

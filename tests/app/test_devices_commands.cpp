@@ -26,7 +26,8 @@ int takeBuildRequests()
     int count = 0;
     while (buildSemaphore.try_acquire())
         ++count;
-    EXPECT_EQ(kernelRebuildRequested.exchange(false), count > 0);
+    EXPECT_EQ(kernelBuildState.rebuildRequested(), count > 0);
+    kernelBuildState.reset();
     return count;
 }
 bool takeBuildRequest()

@@ -101,8 +101,8 @@ public:
             StdoutCapture quiet;
             runBuilds();
             pick(deviceLabel);
-            if (kernelRebuildRequested) {
-                EXPECT_TRUE(waitForState([] { return kernelsReady.load(); }));
+            if (kernelBuildState.rebuildRequested()) {
+                EXPECT_TRUE(waitForState([] { return kernelBuildState.kernelsReady(); }));
             }
         }
         if (thread.joinable()) {
@@ -129,7 +129,7 @@ public:
         fakecl::world.buildError = CL_SUCCESS;
         requestKernelBuild();
         runBuilds();
-        ASSERT_TRUE(waitForState([] { return kernelsReady.load(); }));
+        ASSERT_TRUE(waitForState([] { return kernelBuildState.kernelsReady(); }));
         fakecl::world.buildError = refusal;
     }
     void runBuilds()
@@ -226,7 +226,7 @@ TEST_F(FailedKernelBuild, EveryWayOfAskingEndsOnTheCpuWithTheSetKept)
         EXPECT_FALSE(devicesMenu()->ticks.at(1)) << "the device is still ticked";
         EXPECT_TRUE(available(devicesMenu(), "CPU Threads"));
         EXPECT_FALSE(interopInUse);
-        EXPECT_FALSE(kernelsReady);
+        EXPECT_FALSE(kernelBuildState.kernelsReady());
         EXPECT_EQ(clDeviceIndex.load(), 0);
         EXPECT_EQ(useDouble.load(), way.useDouble) << "the precision changed";
         EXPECT_TRUE(snapshot() == before) << "the set or the waiting records changed";
@@ -252,14 +252,14 @@ TEST_F(FailedKernelBuild, ChoosingTheDeviceAgainBuildsAgain)
     EXPECT_FALSE(cpuMode);
     EXPECT_TRUE(devicesMenu()->ticks.at(1));
     EXPECT_FALSE(ticked(devicesMenu(), "CPU"));
-    ASSERT_TRUE(waitForState([] { return kernelsReady.load(); }));
+    ASSERT_TRUE(waitForState([] { return kernelBuildState.kernelsReady(); }));
     useCpuAfterFailedBuild();
     EXPECT_FALSE(cpuMode) << "a build that succeeded made the CPU take over";
 
     // Built now: back and forth costs no build.
     pick("CPU");
     pick(deviceLabel);
-    EXPECT_TRUE(kernelsReady);
+    EXPECT_TRUE(kernelBuildState.kernelsReady());
 }
 
 }  // namespace

@@ -299,7 +299,7 @@ TEST_F(MenuCommands, BenchmarkOnTheCpuStartsFromRecordZeroAndLeavesTheSharingSet
     EXPECT_FALSE(interopInUse);
     EXPECT_TRUE(savedInteropAllowed);
     EXPECT_EQ(savedCLDeviceIndex, -1);
-    EXPECT_FALSE(kernelRebuildRequested);
+    EXPECT_FALSE(kernelBuildState.rebuildRequested());
 
     // The stepper's first pass applies and queues record 0.
     runStepperIfDue();
@@ -326,7 +326,7 @@ TEST_F(MenuCommands, BenchmarkOnADeviceTurnsSharingOnAndItsEndRestoresTheAllowan
     EXPECT_EQ(savedCLDeviceIndex, 0);
     EXPECT_TRUE(useGL2);  // the shaders exist
     EXPECT_TRUE(interopInUse);
-    EXPECT_TRUE(kernelRebuildRequested);  // sharing changed
+    EXPECT_TRUE(kernelBuildState.rebuildRequested());  // sharing changed
     EXPECT_TRUE(ticked(devicesMenu(), "Use OpenGL fragment shaders"));
     EXPECT_TRUE(ticked(devicesMenu(), "Use OpenGL/OpenCL interop"));
     EXPECT_TRUE(buildSemaphore.try_acquire());
@@ -357,10 +357,10 @@ protected:
 TEST_F(MenuBenchmarkOnADevice, ASecondBenchmarkWhileOneRunsIsIgnored)
 {
     runStepperIfDue();
-    kernelRebuildRequested = false;
+    kernelBuildState.reset();
     choose({"File", "Benchmark"});
     EXPECT_FALSE(savedInteropAllowed) << "the user's setting is still the one saved";
-    EXPECT_FALSE(kernelRebuildRequested);
+    EXPECT_FALSE(kernelBuildState.rebuildRequested());
     EXPECT_TRUE(pendingFractals.size() == 1 && pendingFractals[0].name == "R0")
         << "the running benchmark was not restarted";
     runStepperToTheEnd();
@@ -381,7 +381,7 @@ TEST_F(MenuBenchmarkOnADevice, CycleDuringABenchmarkEndsItWithoutAReportThenCycl
     EXPECT_FALSE(ticked(devicesMenu(), "Synchronous Mode (faster/menus less responsive)"));
     EXPECT_FALSE(interopAllowed);
     EXPECT_FALSE(interopInUse);
-    EXPECT_TRUE(kernelRebuildRequested) << "the kernels were built with sharing";
+    EXPECT_TRUE(kernelBuildState.rebuildRequested()) << "the kernels were built with sharing";
     EXPECT_EQ(stepDirection, 1);
     EXPECT_TRUE(animating);
     EXPECT_TRUE(ticked(menuBar.GetSubMenu(0), "Cycle"));

@@ -25,6 +25,7 @@
 #include "toolkit/message_overlay.h"
 #include "support/fractal_set_file.h"
 #include "support/fractal_set_state.h"
+#include "support/kernels_built.h"
 
 namespace {
 
@@ -669,23 +670,22 @@ TEST_F(Stepper, ADeviceBenchmarkEndRestoresSharingAndRebuildsWhenTheKernelsDiffe
         interopInUse = true;
         savedInteropAllowed = c.savedAllowed;
         savedCLDeviceIndex = c.savedDevice;
-        kernelsReady = true;
-        kernelRebuildRequested = false;
+        kernelBuildState.reset();
+        markKernelsBuilt();
         benchmarkMode = true;
         animating = true;
         stepDirection = 1;
         runBenchmark();
         EXPECT_EQ(interopAllowed, c.savedAllowed);
         EXPECT_EQ(interopInUse.load(), c.wantInterop);
-        EXPECT_EQ(kernelRebuildRequested.load(), c.wantBuild);
-        EXPECT_EQ(kernelsReady.load(), !c.wantBuild);
+        EXPECT_EQ(kernelBuildState.rebuildRequested(), c.wantBuild);
+        EXPECT_EQ(kernelBuildState.kernelsReady(), !c.wantBuild);
         // Take back the build request, as no OpenCL thread runs here.
         while (buildSemaphore.try_acquire()) {
         }
     }
     setMenuDevices({});
-    kernelRebuildRequested = false;
-    kernelsReady = false;
+    kernelBuildState.reset();
     clDeviceIndex = -1;
     savedCLDeviceIndex = -1;
     savedInteropAllowed = true;

@@ -23,6 +23,7 @@
 #include "support/stdout_capture.h"
 #include "support/wait_for_state.h"
 #include "toolkit/message_overlay.h"
+#include "support/kernels_built.h"
 
 using namespace std::chrono_literals;
 
@@ -94,8 +95,7 @@ protected:
         useDouble = false;
         useExtended = false;
         interopInUse = false;
-        kernelsReady = false;
-        kernelRebuildRequested = false;
+        kernelBuildState.reset();
         stopCompute = false;
         timingLogs = false;
         benchmarkMode = false;
@@ -188,9 +188,9 @@ TEST_F(Dispatcher, ClosedGateChangesNothing)
         {"nothing outstanding", false, [] { setFramesOutstanding(0); }},
         {"count below zero", false, [] { setFramesOutstanding(-2); }},
         {"texture state not ready", false, [] { textureState.initialised = false; }},
-        {"rebuild pending", false, [] { kernelRebuildRequested = true; }},
+        {"rebuild pending", false, [] { kernelBuildState.request(); }},
         {"rebuild pending on the CPU with shared textures",
-         true, [] { interopInUse = true; kernelRebuildRequested = true; }},
+         true, [] { interopInUse = true; kernelBuildState.request(); }},
         {"caller serves shared textures, none in use", true, [] {}},
         {"shared textures in use, caller serves buffers", false, [] { interopInUse = true; }},
         {"device without kernels", false, [] { cpuMode = false; }},
@@ -397,7 +397,7 @@ TEST_F(Dispatcher, SharedTextureFramesAdvanceTheRingAndLeaveThePoolAlone)
     textureState.interopTex = {5, 6};  // wrapped as memory objects 2 and 3
 
     cpuMode = false;
-    kernelsReady = true;
+    markKernelsBuilt();
     interopInUse = true;
     queue(mandelbrot);
     setFramesOutstanding(2);

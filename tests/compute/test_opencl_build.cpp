@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <regex>
 #include <thread>
@@ -180,7 +182,7 @@ TEST(OpenCLBuild, AFailedBuildIsReportedOnceToTheMainThreadUnlessOvertaken)
     // The float pass is not tried; the failed build's objects are released.
     EXPECT_EQ(fakecl::world.calls,
               (std::vector<std::string>{"build " + clBuildOptions(true), "finish"}));
-    EXPECT_FALSE(kernelsReady);
+    EXPECT_FALSE(kernelBuildState.kernelsReady());
     EXPECT_FALSE(openCLState.initialised);
     EXPECT_EQ(openCLState.programs[0], nullptr);
     EXPECT_TRUE(takeFailedKernelBuild());
@@ -196,7 +198,7 @@ TEST(OpenCLBuild, AFailedBuildIsReportedOnceToTheMainThreadUnlessOvertaken)
 
     while (buildSemaphore.try_acquire()) {
     }
-    kernelRebuildRequested = false;
+    kernelBuildState.reset();
     clDeviceIndex = savedIndex;
     statusOverlay.reset();
     openCLState.devices.clear();
@@ -277,8 +279,7 @@ protected:
         cpuMode = false;
         interopInUse = false;
         quitRequested = false;
-        kernelsReady = false;
-        kernelRebuildRequested = false;
+        kernelBuildState.reset();
     }
     void leave()
     {
@@ -289,8 +290,7 @@ protected:
         }
         releaseOpenCL();
         openCLState.devices.clear();
-        kernelsReady = false;
-        kernelRebuildRequested = false;
+        kernelBuildState.reset();
         quitRequested = false;
         clDeviceIndex = -1;
         imageWidth = savedWidth;
@@ -326,7 +326,7 @@ protected:
     // can make slow.
     static bool waitForKernels()
     {
-        return waitForState([] { return kernelsReady.load(); });
+        return waitForState([] { return kernelBuildState.kernelsReady(); });
     }
     static int builds(const std::string& out)
     {
@@ -340,7 +340,7 @@ TEST_F(OpenCLThreadTest, ThreadsTwoRequestsBeforeItWakesGiveOneBuild)
 {
     requestKernelBuild();
     requestKernelBuild();
-    EXPECT_FALSE(kernelsReady);
+    EXPECT_FALSE(kernelBuildState.kernelsReady());
     EXPECT_EQ(statusOverlay->Messages(),
               (std::vector<std::string>{"Compiling Kernels ", "Compiling Kernels "}));
     StdoutCapture capture;
@@ -355,7 +355,7 @@ TEST_F(OpenCLThreadTest, ThreadsTwoRequestsBeforeItWakesGiveOneBuild)
     stopThread();
     const std::string out = capture.take();
     EXPECT_EQ(builds(out), 1) << out;
-    EXPECT_FALSE(kernelRebuildRequested);
+    EXPECT_FALSE(kernelBuildState.rebuildRequested());
     EXPECT_TRUE(openCLState.initialised);
 }
 
@@ -365,7 +365,7 @@ TEST_F(OpenCLThreadTest, ThreadsShutDownWhileWaitingEndsWithoutABuild)
     std::this_thread::sleep_for(20ms);
     stopThread();
     EXPECT_FALSE(openCLState.initialised);
-    EXPECT_FALSE(kernelsReady);
+    EXPECT_FALSE(kernelBuildState.kernelsReady());
 }
 
 // The line is on the panel before the OpenCL thread wakes, so a build that
@@ -382,7 +382,7 @@ TEST_F(OpenCLThreadTest, ThreadsARequestWithSharingIsAnnouncedWithInteropBeforeT
     builder.join();
     EXPECT_EQ(seenOnWake, std::vector<std::string>{"Compiling Kernels  (with interop)"});
     interopInUse = false;
-    kernelRebuildRequested = false;
+    kernelBuildState.reset();
 }
 
 // ---- A request made while a build runs -------------------------------------
@@ -390,8 +390,11 @@ TEST_F(OpenCLThreadTest, ThreadsARequestWithSharingIsAnnouncedWithInteropBeforeT
 struct BuildGate {
     std::mutex mutex;
     std::condition_variable changed;
-    int entered = 0;  // program builds that reached the gate
-    int opened = 0;   // program builds let through
+    bool gated = true;  // false: program builds pass at once
+    int entered = 0;    // program builds that reached the gate
+    int opened = 0;     // program builds let through
+    // Whether the compiler refuses program build n (counted from 1).
+    std::function<bool(int)> refuses;
 };
 
 // Builds on the scripted library whose program build waits at a gate, so a
@@ -410,6 +413,8 @@ protected:
         enter();
         std::lock_guard<std::mutex> lock(gate.mutex);
         gate.entered = gate.opened = 0;
+        gate.gated = true;
+        gate.refuses = nullptr;
     }
     void TearDown() override
     {
@@ -425,12 +430,16 @@ protected:
                                          const cl_device_id* list, const char* options,
                                          void(CL_CALLBACK* notify)(cl_program, void*), void* data)
     {
+        bool refused = false;
         {
             std::unique_lock<std::mutex> lock(gate.mutex);
             const int mine = ++gate.entered;
             gate.changed.notify_all();
-            gate.changed.wait(lock, [mine] { return gate.opened >= mine; });
+            gate.changed.wait(lock, [mine] { return !gate.gated || gate.opened >= mine; });
+            refused = gate.refuses && gate.refuses(mine);
         }
+        if (refused)
+            return CL_BUILD_PROGRAM_FAILURE;
         return fakecl::BuildProgram(program, devices, list, options, notify, data);
     }
     static bool waitUntilEntered(int n)
@@ -464,15 +473,139 @@ TEST_F(OpenCLBuildThread, ThreadsARequestDuringABuildIsBuiltAfterIt)
     open(1);
     const bool secondBuild = waitUntilEntered(2);
     EXPECT_TRUE(secondBuild) << "the request made during the first build was lost";
-    EXPECT_FALSE(kernelsReady) << "ready with kernels built before the last request";
+    EXPECT_FALSE(kernelBuildState.kernelsReady()) << "ready with kernels built before the last request";
 
     open(2);
-    EXPECT_TRUE(waitForState([] { return kernelsReady.load(); }));
+    EXPECT_TRUE(waitForState([] { return kernelBuildState.kernelsReady(); }));
     stopThread();
     capture.take();
     if (secondBuild) {
         EXPECT_EQ(openCLState.width, 128);
     }
+}
+
+// The newer request's build is refused: the kernels are not ready at any
+// moment from the second request on (the first build's end included), the
+// main thread hears of the refusal, and nothing of either build is left.
+TEST_F(OpenCLBuildThread, ThreadsARefusedBuildOfARequestMadeMidBuildIsNeverReady)
+{
+    {
+        std::lock_guard<std::mutex> lock(gate.mutex);
+        gate.refuses = [](int build) { return build == 2; };
+    }
+    StdoutCapture capture;
+    requestKernelBuild();
+    thread = std::thread(openCLThread);
+    ASSERT_TRUE(waitUntilEntered(1)) << capture.take();
+    requestKernelBuild();
+
+    std::atomic<bool> watching{true}, everReady{false};
+    std::thread watcher([&] {
+        while (watching) {
+            if (kernelBuildState.kernelsReady())
+                everReady = true;
+            std::this_thread::yield();
+        }
+    });
+    open(1);
+    EXPECT_TRUE(waitUntilEntered(2));
+    open(2);
+    EXPECT_TRUE(waitForState([] { return takeFailedKernelBuild(); }));
+    watching = false;
+    watcher.join();
+    stopThread();
+    capture.take();
+
+    EXPECT_FALSE(everReady) << "ready while a newer request was pending or refused";
+    EXPECT_FALSE(kernelBuildState.kernelsReady());
+    EXPECT_FALSE(kernelBuildState.rebuildRequested());
+    EXPECT_FALSE(openCLState.initialised);
+    EXPECT_EQ(openCLState.context, nullptr);
+}
+
+// Requests pour in while builds run and every other build is refused: a
+// frame step, which asks for ready kernels under computeFrameMutex, never
+// finds them ready without a context, and the last request decides.
+TEST_F(OpenCLBuildThread, ThreadsReadyNeverOutlivesTheBuildObjects)
+{
+    {
+        std::lock_guard<std::mutex> lock(gate.mutex);
+        gate.gated = false;
+        gate.refuses = [](int build) { return build % 2 == 0; };
+    }
+    StdoutCapture capture;
+    thread = std::thread(openCLThread);
+
+    std::atomic<bool> checking{true};
+    std::atomic<int> readyWithoutContext{0}, readySeen{0};
+    std::thread frameStep([&] {
+        while (checking) {
+            {
+                std::lock_guard<std::mutex> lock(computeFrameMutex);
+                if (kernelBuildState.kernelsReady()) {
+                    ++readySeen;
+                    if (!openCLState.initialised || !openCLState.context)
+                        ++readyWithoutContext;
+                }
+            }
+            std::this_thread::yield();
+        }
+    });
+    for (int i = 0; i < 400; ++i) {
+        requestKernelBuild();
+        if (i % 8 == 0)
+            std::this_thread::yield();
+    }
+    const bool settled = waitForState([] {
+        return !kernelBuildState.rebuildRequested() &&
+               (kernelBuildState.kernelsReady() || takeFailedKernelBuild());
+    });
+    checking = false;
+    frameStep.join();
+    stopThread();
+    capture.take();
+
+    EXPECT_TRUE(settled);
+    EXPECT_EQ(readyWithoutContext, 0) << "of " << readySeen << " ready states seen";
+    EXPECT_EQ(kernelBuildState.kernelsReady(), openCLState.initialised);
+}
+
+// The state alone: ready means the newest request was built, a refusal is
+// never ready and is told once, and only while no newer request overtook it.
+TEST(KernelBuildStateTest, ReadyOnlyForTheNewestRequestBuilt)
+{
+    KernelBuildState state;
+    EXPECT_FALSE(state.kernelsReady());
+    EXPECT_EQ(state.take(), 0u);
+
+    const std::uint64_t first = state.request();
+    EXPECT_TRUE(state.rebuildRequested());
+    EXPECT_EQ(state.take(), first);
+    EXPECT_FALSE(state.rebuildRequested());
+    EXPECT_EQ(state.take(), 0u) << "a request is taken once";
+    const std::uint64_t second = state.request();  // arrives mid-build
+    state.finish(first, true);
+    EXPECT_FALSE(state.kernelsReady()) << "built for a request older than the newest";
+
+    EXPECT_EQ(state.take(), second);
+    state.finish(second, false);
+    EXPECT_FALSE(state.kernelsReady()) << "refused";
+    EXPECT_TRUE(state.takeRefusal());
+    EXPECT_FALSE(state.takeRefusal()) << "told twice";
+
+    const std::uint64_t third = state.request();
+    EXPECT_EQ(state.take(), third);
+    state.finish(third, false);
+    state.request();  // overtakes the refusal
+    EXPECT_FALSE(state.takeRefusal());
+    const std::uint64_t fourth = state.take();
+    state.finish(fourth, true);
+    EXPECT_TRUE(state.kernelsReady());
+    EXPECT_FALSE(state.takeRefusal());
+
+    state.reset();
+    EXPECT_FALSE(state.kernelsReady());
+    EXPECT_FALSE(state.rebuildRequested());
 }
 
 }  // namespace

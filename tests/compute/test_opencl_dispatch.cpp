@@ -45,8 +45,7 @@ protected:
         interopInUse = false;
         useDouble = false;
         useExtended = false;
-        kernelsReady = false;
-        kernelRebuildRequested = false;
+        kernelBuildState.reset();
         quitRequested = false;
         stopCompute = false;
         timingLogs = false;
@@ -75,8 +74,7 @@ protected:
         pool.reset();
         cpuResult.reset();
         resultBuffer.reset();
-        kernelsReady = false;
-        kernelRebuildRequested = false;
+        kernelBuildState.reset();
         quitRequested = false;
         stopCompute = false;
         cpuMode = false;
@@ -149,10 +147,11 @@ TEST_F(OpenCLDispatch, DeviceFramesWaitForTheKernelsThenMatchTheCPU)
     EXPECT_TRUE(takeFinished().empty());
 
     useDouble = true;
+    kernelBuildState.request();  // as the first frame on a device asks
     testing::internal::CaptureStdout();
     buildRequestedKernels();
     testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(kernelsReady);
+    ASSERT_TRUE(kernelBuildState.kernelsReady());
 
     // The build copied useDouble into useDoubleKernel; each frame uses the
     // kernel it selects.

@@ -61,6 +61,7 @@ protected:
         clDeviceIndex = 0;
         useDouble = true;
         interopInUse = false;
+        kernelBuildState.request();  // as the first frame on a device asks
         testing::internal::CaptureStdout();
         buildRequestedKernels();
         buildLog = testing::internal::GetCapturedStdout();
@@ -74,7 +75,7 @@ protected:
         result.reset();
         releaseOpenCL();
         openCLState.devices.clear();
-        kernelsReady = false;
+        kernelBuildState.reset();
         clDeviceIndex = -1;
         useDouble = false;
         useDoubleKernel = 0;
@@ -129,8 +130,8 @@ TEST_F(PoclFrames, TheBuildMakesBothKernelsAndLogsTheDevice)
 {
     EXPECT_EQ(buildLog, "OpenCL double precison on " + openCLState.devices[0].name +
                             "\nNot using interop\n");
-    EXPECT_TRUE(kernelsReady);
-    EXPECT_FALSE(kernelRebuildRequested);
+    EXPECT_TRUE(kernelBuildState.kernelsReady());
+    EXPECT_FALSE(kernelBuildState.rebuildRequested());
     EXPECT_TRUE(openCLState.deviceHasDouble);
     EXPECT_FALSE(openCLState.interop);
     EXPECT_NE(openCLState.kernels[0], nullptr);

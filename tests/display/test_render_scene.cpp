@@ -7,6 +7,7 @@
 #include "display/palette_entry.h"
 #include "display/render_scene.h"
 #include "display/zoom_rectangle.h"
+#include "support/kernels_built.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ protected:
     {
         SetUp();
         // The first frame on a device asked for a build; nothing serves it here.
-        kernelRebuildRequested = false;
-        kernelsReady = false;
+        kernelBuildState.reset();
         cpuMode = false;
         while (buildSemaphore.try_acquire()) {
         }
@@ -66,15 +66,15 @@ TEST_F(ScenePalette, FirstFrameOnADeviceRequestsTheFirstKernelBuild)
         SCOPED_TRACE(onCPU ? "CPU" : "device");
         SetUp();
         cpuMode = onCPU;
-        kernelRebuildRequested = false;
-        kernelsReady = true;
+        kernelBuildState.reset();
+        markKernelsBuilt();
         frame();
-        EXPECT_EQ(kernelRebuildRequested.load(), !onCPU);
-        EXPECT_EQ(kernelsReady.load(), onCPU);
+        EXPECT_EQ(kernelBuildState.rebuildRequested(), !onCPU);
+        EXPECT_EQ(kernelBuildState.kernelsReady(), onCPU);
         EXPECT_EQ(buildSemaphore.try_acquire(), !onCPU);
-        kernelRebuildRequested = false;
+        kernelBuildState.take();
         frame();
-        EXPECT_FALSE(kernelRebuildRequested);
+        EXPECT_FALSE(kernelBuildState.rebuildRequested());
         EXPECT_FALSE(buildSemaphore.try_acquire());
     }
 }
