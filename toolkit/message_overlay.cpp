@@ -8,12 +8,14 @@ CMessageOverlay::CMessageOverlay(float x_, float y_, float timeout_, Clock clock
 void CMessageOverlay::AddMessage(const std::string& text)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    // Reserve both first, so a failed allocation cannot leave a line
-    // without its timestamp.
+    // Reserve all first, so a failed allocation cannot leave a line
+    // without its timestamp or rows.
     messages.reserve(messages.size() + 1);
     timestamps.reserve(timestamps.size() + 1);
+    wrapped.reserve(wrapped.size() + 1);
     messages.push_back(text);
     timestamps.push_back(clock_());
+    wrapped.emplace_back();
 }
 
 std::size_t CMessageOverlay::Expire()
@@ -26,6 +28,7 @@ std::size_t CMessageOverlay::Expire()
         if (static_cast<double>(elapsedSeconds) > timeout) {
             messages.erase(messages.begin() + static_cast<std::ptrdiff_t>(i));
             timestamps.erase(timestamps.begin() + static_cast<std::ptrdiff_t>(i));
+            wrapped.erase(wrapped.begin() + static_cast<std::ptrdiff_t>(i));
             ++dropped;
         } else {
             ++i;

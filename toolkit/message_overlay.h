@@ -46,10 +46,25 @@ public:
     float x, y;      // origin; main thread only
 
 private:
+    // A line's rows as last drawn, and the room and font they were wrapped
+    // for: a line is wrapped again only when one of those changes.
+    struct WrappedRows {
+        std::vector<std::string> rows;
+        bool made = false;
+        float width = 0.0f;
+        const void* font = nullptr;
+        unsigned faceSize = 0;
+        std::uint64_t fontGeneration = 0;
+    };
+    const std::vector<std::string>& rowsOf(std::size_t line, float width);
+
     Clock clock_;
     mutable std::recursive_mutex mutex;
-    std::vector<std::string> messages;       // guarded by mutex
-    std::vector<std::int64_t> timestamps;    // guarded by mutex; one per line
+    // Guarded by mutex; one entry of each per line, added and dropped
+    // together.
+    std::vector<std::string> messages;
+    std::vector<std::int64_t> timestamps;
+    std::vector<WrappedRows> wrapped;  // main thread fills it, in Render
 };
 
 // The two panels. Built by start-up before the threads that post to them

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "platform/fatal_exit.h"
 #include "platform/utf8.h"
 #include "toolkit/box_heights.h"
+#include "toolkit/text_test_hooks.h"
 
 const char* const fontLoadFailedMessage = "Could not load font";
 const char* const fontFolder = "fonts/";
@@ -27,12 +29,27 @@ float charAdvance(char c)
     return textAdvance(std::string(1, c));
 }
 
+namespace {
+
+// Bytes handed to the font for measuring (main thread).
+std::uint64_t measuredBytes = 0;
+
+// Fonts loadFont has installed (main thread).
+std::uint64_t fontsLoaded = 0;
+
+}  // namespace
+
 float textAdvance(const std::string& text)
 {
     if (!font || text.empty())
         return 0.0f;
+    measuredBytes += text.size();
     return font->Advance(utf8::sanitized(text).c_str());
 }
+
+std::uint64_t measuredTextBytes() { return measuredBytes; }
+
+std::uint64_t fontGeneration() { return fontsLoaded; }
 
 namespace {
 
@@ -71,28 +88,94 @@ std::string fittingPrefix(const std::string& text, float maxWidth)
     return utf8::prefix(text, fittingCount(text, std::string(), maxWidth));
 }
 
+namespace {
+
+// Bytes of up to `count` characters of `text` from byte `from`; `count`
+// becomes the number of characters there are (fewer at the end).
+std::size_t charactersFrom(const std::string& text, std::size_t from, int& count)
+{
+    std::size_t at = from;
+    int n = 0;
+    while (n < count && at < text.size()) {
+        at += utf8::characterBytes(text, at);
+        ++n;
+    }
+    count = n;
+    return at - from;
+}
+
+// The most characters of `text` from byte `from` whose advance is at most
+// maxWidth; `all` tells whether that is the whole rest. Only prefixes up
+// to about twice the answer are measured, so a row costs time in
+// proportion to its own length, not to the rest of the text: the count
+// doubles until a prefix is too wide, then a binary search between the
+// last two counts finds it, as advances grow with the prefix.
+int fittingCountFrom(const std::string& text, std::size_t from, float maxWidth, bool& all)
+{
+    int fits = 0, tooWide = 0;
+    for (int count = 1;; count *= 2) {
+        int n = count;
+        const std::size_t bytes = charactersFrom(text, from, n);
+        if (textAdvance(text.substr(from, bytes)) > maxWidth) {
+            tooWide = n;
+            break;
+        }
+        fits = n;
+        if (from + bytes == text.size()) {
+            all = true;
+            return fits;
+        }
+    }
+    while (tooWide - fits > 1) {
+        const int mid = fits + (tooWide - fits) / 2;
+        int n = mid;
+        if (textAdvance(text.substr(from, charactersFrom(text, from, n))) <= maxWidth)
+            fits = mid;
+        else
+            tooWide = mid;
+    }
+    all = false;
+    return fits;
+}
+
+// The last blank of text[from + 1, to]; npos when there is none.
+std::size_t lastBlank(const std::string& text, std::size_t from, std::size_t to)
+{
+    for (std::size_t i = to; i > from; --i) {
+        if (text[i] == ' ')
+            return i;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
 std::vector<std::string> wrapText(const std::string& text, float maxWidth)
 {
     std::vector<std::string> rows;
-    std::string rest = text;
-    while (maxWidth > 0.0f && textAdvance(rest) > maxWidth) {
-        const int count = std::max(fittingCount(rest, std::string(), maxWidth), 1);
-        const std::size_t cut = utf8::byteOffset(rest, count);
+    std::size_t start = 0;  // the first byte not yet in a row
+    while (maxWidth > 0.0f) {
+        bool restFits = false;
+        int count = std::max(fittingCountFrom(text, start, maxWidth, restFits), 1);
+        if (restFits)
+            break;
+        const std::size_t cut = start + charactersFrom(text, start, count);
         std::size_t blank = std::string::npos;
-        if (rest[cut] == ' ')
+        if (cut < text.size() && text[cut] == ' ')
             blank = cut;
-        else if (cut > 1)
-            blank = rest.find_last_of(' ', cut - 1);
-        if (blank != std::string::npos && blank > 0) {
-            rows.push_back(rest.substr(0, blank));
-            rest.erase(0, blank + 1);
+        else if (cut > start + 1)
+            blank = lastBlank(text, start, cut - 1);
+        // A row never starts with the blank it would break at.
+        if (blank != std::string::npos && blank > start) {
+            rows.push_back(text.substr(start, blank - start));
+            start = blank + 1;
         } else {
-            rows.push_back(rest.substr(0, cut));
-            rest.erase(0, cut);
+            rows.push_back(text.substr(start, cut - start));
+            start = cut;
         }
     }
-    if (rows.empty() || !rest.empty())
-        rows.push_back(rest);
+    if (rows.empty() || start < text.size())
+        rows.push_back(text.substr(start));
     return rows;
 }
 
@@ -167,6 +250,7 @@ bool loadFont(const std::string& fontFile, std::string* why)
         return false;
     }
     font = std::move(fresh);
+    ++fontsLoaded;
     return true;
 }
 

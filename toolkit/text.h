@@ -10,6 +10,7 @@
 
 #include <FTGL/ftgl.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,8 +61,12 @@ std::string fittingPrefix(const std::string& text, float maxWidth);
 // the last blank that fits (the blank itself dropped); a word too wide for a
 // row is broken between characters, and each row holds at least one
 // character. One row, the text itself, when it fits, when `maxWidth` is not
-// positive or without a font.
+// positive or without a font. Costs time in proportion to the text's length.
 std::vector<std::string> wrapText(const std::string& text, float maxWidth);
+
+// Counts the fonts loadFont has installed. With `font`'s address and face
+// size it tells whether text measured earlier still measures the same.
+std::uint64_t fontGeneration();
 
 // |upper y - lower y| of the font's bounding box of `s`, times 1.5; 0 for an
 // empty box, a null string or no font.

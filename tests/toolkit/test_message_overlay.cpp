@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "toolkit/message_overlay.h"
+#include "toolkit/text_test_hooks.h"
 #include "toolkit_gl.h"
 #include "support/window_tests.h"
 
@@ -188,6 +189,41 @@ TEST_F(MessageOverlayTest, ALineWiderThanTheRoomLeftGoesOnInTheRowsBelow)
         }
     }
     EXPECT_TRUE(litPixels(lineBand(y, static_cast<int>(wrapped) + 1).from, windowHeight).empty());
+}
+
+// A long line is wrapped when first drawn and again only when the room or
+// the font changes; expiry keeps each line with its own rows.
+TEST_F(MessageOverlayTest, ALongLineIsWrappedOnceNotOnEveryFrame)
+{
+    if (!prepareWidgetSpace())
+        ZENTROP_WINDOW_TEST_CANNOT_RUN("no GL window or font");
+    const float y = 0.3f * windowHeight;
+    CMessageOverlay panel(0.6f * windowWidth, y, 1.0f, fakeClock);
+    const std::string path = "--bench:/data/" + std::string(20000, 'x') + ".frac";
+    panel.AddMessage("Could not open " + path);
+    auto measuredByAFrame = [&panel] {
+        const std::uint64_t before = measuredTextBytes();
+        renderPanel(panel);
+        return measuredTextBytes() - before;
+    };
+    EXPECT_GT(measuredByAFrame(), path.size());
+    EXPECT_EQ(measuredByAFrame(), 0u) << "wrapped again for the same room and font";
+
+    panel.x -= 40.0f;
+    EXPECT_GT(measuredByAFrame(), 0u) << "the room changed";
+    font->FaceSize(font->FaceSize() + 2, 72);
+    EXPECT_GT(measuredByAFrame(), 0u) << "the font changed";
+    EXPECT_EQ(measuredByAFrame(), 0u);
+
+    // The long line expires; the short one moves up with its single row.
+    fakeNow += second;
+    panel.AddMessage("II");
+    measuredByAFrame();
+    fakeNow += second;
+    ASSERT_EQ(panel.Expire(), 1u);
+    EXPECT_EQ(measuredByAFrame(), 0u);
+    EXPECT_FALSE(litPixels(lineBand(y, 0).from, lineBand(y, 0).to).empty());
+    EXPECT_TRUE(litPixels(lineBand(y, 1).from, windowHeight).empty());
 }
 
 TEST_F(MessageOverlayTest, DrawingWithoutAFontOrWindowIsHarmless)

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "platform/utf8.h"
 #include "toolkit/text.h"
+#include "toolkit/text_test_hooks.h"
 #include "toolkit_gl.h"
 #include "support/window_tests.h"
 
@@ -199,6 +201,88 @@ TEST_F(TextTest, WrappingBreaksAtBlanksAndCutsWordsWiderThanARow)
         joined += (joined.empty() ? "" : " ") + row;
     }
     EXPECT_EQ(joined, message);
+}
+
+namespace {
+
+// The wrapping rule at its plainest: the longest prefix that fits, found by
+// measuring one more character at a time, then back to its last blank.
+std::vector<std::string> plainWrap(const std::string& text, float width)
+{
+    std::vector<std::string> rows;
+    std::string rest = text;
+    while (width > 0.0f && textAdvance(rest) > width) {
+        int count = 0;
+        while (count < utf8::length(rest) && textAdvance(utf8::prefix(rest, count + 1)) <= width)
+            ++count;
+        const std::size_t cut = utf8::byteOffset(rest, std::max(count, 1));
+        std::size_t blank = rest[cut] == ' ' ? cut : rest.find_last_of(' ', cut - 1);
+        if (blank == std::string::npos || blank == 0) {
+            rows.push_back(rest.substr(0, cut));
+            rest.erase(0, cut);
+        } else {
+            rows.push_back(rest.substr(0, blank));
+            rest.erase(0, blank + 1);
+        }
+    }
+    if (rows.empty() || !rest.empty())
+        rows.push_back(rest);
+    return rows;
+}
+
+// Words of 1 to 23 characters, now and then with two blanks, a non-ASCII
+// letter or a stray byte, and a word wider than most rows.
+std::string longLine(int characters)
+{
+    std::string text;
+    for (int word = 0; utf8::length(text) < characters; ++word) {
+        const int letters = 1 + (word * 7) % 23;
+        for (int i = 0; i < letters; ++i)
+            text += word % 5 == 3 && i == 1
+                        ? "\xc3\xbc"
+                        : std::string(1, static_cast<char>('a' + (word + i) % 26));
+        if (word % 11 == 4)
+            text += "\xff";
+        if (word == 9)
+            text += std::string(90, 'W');
+        text += word % 6 == 2 ? "  " : " ";
+    }
+    return text;
+}
+
+}  // namespace
+
+// Rows exactly as the plain rule makes them, for rows whose fitting counts
+// fall on, just below and just above powers of two.
+TEST_F(TextTest, LongLinesWrapAsThePlainRuleDoes)
+{
+    const std::string text = longLine(700);
+    for (int hs : {1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 64}) {
+        const float width = textAdvance(std::string(static_cast<std::size_t>(hs), 'H'));
+        SCOPED_TRACE(testing::Message() << hs << " H wide");
+        const std::vector<std::string> rows = wrapText(text, width);
+        EXPECT_EQ(rows, plainWrap(text, width));
+        EXPECT_GT(rows.size(), 3u);
+    }
+}
+
+// Wrapping a line measures text in proportion to its length: sixteen times
+// the text costs sixteen times the measuring, not more.
+TEST_F(TextTest, WrappingMeasuresTextInProportionToItsLength)
+{
+    const float width = 0.4f * 1024.0f;
+    auto measuredPerCharacter = [width](int characters) {
+        const std::string text = longLine(characters);
+        const std::uint64_t before = measuredTextBytes();
+        const std::size_t rows = wrapText(text, width).size();
+        EXPECT_GT(rows, static_cast<std::size_t>(characters) / 100);
+        return static_cast<double>(measuredTextBytes() - before) / static_cast<double>(text.size());
+    };
+    const double shortLine = measuredPerCharacter(4000);
+    const double longLine = measuredPerCharacter(64000);
+    EXPECT_LT(longLine, 1.2 * shortLine) << shortLine << " bytes measured per byte wrapped, then "
+                                         << longLine;
+    EXPECT_LT(longLine, 20.0);
 }
 
 TEST_F(TextTest, DrawTextPutsTheBaselineAtYInTheYDownSpace)
