@@ -149,9 +149,8 @@ bool hasCurrentFractal()
 
 bool stepFractal(int direction, bool apply)
 {
-    // The one place the wheel is unregistered: the frame drawing registers
-    // it again after its next swap, so the wheel steps at most once per
-    // frame, whatever else stepped.
+    // The one place the wheel is unregistered (scrollCallback says when it
+    // comes back), whatever else stepped.
     if (mainWindow)
         glfwSetScrollCallback(mainWindow, nullptr);
 

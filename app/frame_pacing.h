@@ -1,8 +1,8 @@
 // The pace of the frame loop: no more steps a second than the display
 // refreshes. Where the display paces buffer swaps (swap interval 1) a pass
-// already takes a whole refresh and never waits here; on a display that
-// does not (a virtual X server) the loop waits for input until the next
-// step is due.
+// that draws already takes a whole refresh and seldom waits here; a pass
+// that draws nothing, or any pass on a display that does not pace swaps (a
+// virtual X server), waits for input until the next step is due.
 #pragma once
 #include <chrono>
 

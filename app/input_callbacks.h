@@ -30,8 +30,9 @@ struct GLFWwindow;
 void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
 void mouseButtonCallback(GLFWwindow* window, int button, int action, int mods);
 void cursorPosCallback(GLFWwindow* window, double x, double y);
-// Unregisters itself after each step; the frame drawing registers it again
-// after every buffer swap, so the wheel moves at most one record per frame.
+// Unregisters itself after each step (stepFractal does it), and the frame
+// drawing registers it again at the start of each of its passes, drawn or
+// not, so the wheel moves at most one record per pass of the frame loop.
 void scrollCallback(GLFWwindow* window, double xOffset, double yOffset);
 // The window's size and framebuffer size as the size events give them, in
 // order with the cursor and button events. The window-size callback also

@@ -10,6 +10,7 @@
 #include "app/lifecycle_callbacks.h"
 #include "app/version.h"
 #include "compute/opencl_kernel_source.h"
+#include "compute/opencl_work_group.h"
 #include "toolkit/message_overlay.h"
 #include "toolkit/text.h"
 
@@ -181,7 +182,7 @@ std::int64_t benchmarkTime = 0;
 int benchmarkFramesDue = 0;
 std::int64_t lastFrameTime = 0;
 std::atomic<int> useDoubleKernel{0};
-std::atomic<int> localWorkSize{16};
+std::atomic<int> localWorkSize{widestGroupSide};
 KernelBuildState kernelBuildState;
 
 int currentFractal = -1;

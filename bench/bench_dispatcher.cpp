@@ -20,8 +20,9 @@
 
 namespace {
 
-// The settings a CPU frame step needs, as start-up leaves them, with the
-// catalogue's Mandelbrot view as the live record.
+// The settings a CPU frame step needs, as start-up leaves them, with a
+// Mandelbrot view of its own as the live record: x from -2 to 1 (the
+// catalogue's record spans -2 to 2), y from -1.5 to 1.5.
 class StepSetup {
 public:
     explicit StepSetup(int maxIters)
@@ -90,14 +91,18 @@ public:
         const float w = static_cast<float>(imageWidth), h = static_cast<float>(imageHeight);
         double steps = 0;
         for (std::uint64_t y = 0; y < imageHeight; ++y) {
-            const float im = formulas::planeCoord(-1.5f, 1.5f, static_cast<float>(y), h);
+            const float im = formulas::planeCoord(static_cast<float>(record.yMin),
+                                                  static_cast<float>(record.yMax),
+                                                  static_cast<float>(y), h);
             for (std::uint64_t x = 0; x < imageWidth; ++x) {
                 const std::uint16_t c = resultBuffer[x + y * imageWidth];
                 if (c != 0) {
                     steps += c + 1;
                     continue;
                 }
-                const float re = formulas::planeCoord(-2.0f, 1.0f, static_cast<float>(x), w);
+                const float re = formulas::planeCoord(static_cast<float>(record.xMin),
+                                                      static_cast<float>(record.xMax),
+                                                      static_cast<float>(x), w);
                 steps += re * re + im * im > 4.0f ? 1 : record.maxIters;
             }
         }

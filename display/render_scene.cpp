@@ -321,8 +321,7 @@ void renderScene()
     if (frameGate(interopInUse) != FrameGate::closed)
         wakeDispatcher();
 
-    // The scroll callback unregisters itself after each wheel step, so the
-    // wheel moves at most one record per pass.
+    // The wheel back for this pass (see scrollCallback).
     glfwSetScrollCallback(mainWindow, frameScrollCallback);
 
     // A synchronous frame holds this thread for its whole length: what the
