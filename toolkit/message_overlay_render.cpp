@@ -36,6 +36,9 @@ void CMessageOverlay::Render()
             // A line wider than the room right of the origin goes on in the
             // rows below, so its end (often the reason) stays readable.
             for (const std::string& row : rowsOf(i, screenWidth - x)) {
+                // This row and every later one lie wholly below the window.
+                if (lineY - step >= screenHeight)
+                    return;
                 glRasterPos3f(x, lineY, -1.0f);
                 renderText(row);
                 lineY += step;

@@ -31,8 +31,9 @@ float charAdvance(char c)
 
 namespace {
 
-// Bytes handed to the font for measuring (main thread).
+// Bytes handed to the font for measuring, and for drawing (main thread).
 std::uint64_t measuredBytes = 0;
+std::uint64_t renderedBytes = 0;
 
 // Fonts loadFont has installed (main thread).
 std::uint64_t fontsLoaded = 0;
@@ -48,6 +49,8 @@ float textAdvance(const std::string& text)
 }
 
 std::uint64_t measuredTextBytes() { return measuredBytes; }
+
+std::uint64_t renderedTextBytes() { return renderedBytes; }
 
 std::uint64_t fontGeneration() { return fontsLoaded; }
 
@@ -204,6 +207,7 @@ void renderText(const std::string& text)
 {
     if (!font)
         return;
+    renderedBytes += text.size();
     font->Render(utf8::sanitized(text).c_str(), -1, FTPoint(), FTPoint(), FTGL::RENDER_ALL);
 }
 

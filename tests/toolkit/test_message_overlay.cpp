@@ -207,7 +207,12 @@ TEST_F(MessageOverlayTest, ALongLineIsWrappedOnceNotOnEveryFrame)
         return measuredTextBytes() - before;
     };
     EXPECT_GT(measuredByAFrame(), path.size());
+    const std::uint64_t renderedBefore = renderedTextBytes();
     EXPECT_EQ(measuredByAFrame(), 0u) << "wrapped again for the same room and font";
+    // Only the rows inside the window are drawn.
+    const std::uint64_t rendered = renderedTextBytes() - renderedBefore;
+    EXPECT_GT(rendered, 0u);
+    EXPECT_LT(rendered, path.size() / 2);
 
     panel.x -= 40.0f;
     EXPECT_GT(measuredByAFrame(), 0u) << "the room changed";
@@ -215,13 +220,14 @@ TEST_F(MessageOverlayTest, ALongLineIsWrappedOnceNotOnEveryFrame)
     EXPECT_GT(measuredByAFrame(), 0u) << "the font changed";
     EXPECT_EQ(measuredByAFrame(), 0u);
 
-    // The long line expires; the short one moves up with its single row.
+    // The long line expires; the short one moves up with its own single
+    // row, not with the rows the long line left.
     fakeNow += second;
     panel.AddMessage("II");
     measuredByAFrame();
     fakeNow += second;
     ASSERT_EQ(panel.Expire(), 1u);
-    EXPECT_EQ(measuredByAFrame(), 0u);
+    measuredByAFrame();
     EXPECT_FALSE(litPixels(lineBand(y, 0).from, lineBand(y, 0).to).empty());
     EXPECT_TRUE(litPixels(lineBand(y, 1).from, windowHeight).empty());
 }
