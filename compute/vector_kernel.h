@@ -12,18 +12,27 @@
 // arms, comparisons are ordered (NaN compares false, as in the scalar code),
 // and a lane's count stops growing at its first escape. A running lane
 // whose z has a NaN part is settled: no later step escapes (see
-// formulas::countUnlessAbandoned), so it stops with the 0 it would end with;
-// lanes are looked at for this only when packs are checked for being done,
-// which changes no count, only how long a NaN orbit runs. Several packs of
+// formulas::countUnlessAbandoned), so it stops with the 0 it would end with.
+// A pack is looked at for NaN lanes when its step count reaches a power of
+// two from 8 on (8, 16, 32, ...): a NaN orbit ends within twice the steps
+// it took to turn NaN (at least 8), and a long orbit pays for a handful of
+// looks. When a pack is looked at changes no count, only how long a NaN
+// orbit runs. Several packs of
 // lanes run side by side; a pack whose lanes are all done is stored and
 // refilled with the next pixels, so one slow pixel holds up only its pack.
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <limits>
 
 #include "compute/band_job.h"
 
 namespace {
+
+// The first step at which a pack is looked at for NaN lanes, a power of two:
+// many packs of an ordinary frame are done before it, and looking earlier
+// measurably slows the cheap formulas.
+constexpr std::int32_t firstNaNCheck = 8;
 
 template <typename T>
 struct LaneIntOf;
@@ -195,6 +204,26 @@ struct VectorKernel {
 
     static void settle(Pack& pk) { Masks::settle(pk.re, pk.im, pk.active, pk.count); }
 
+    // A pack is looked at for NaN lanes at steps 8, 16, 32, ...
+    static bool isNaNCheck(std::int32_t steps)
+    {
+        return steps >= firstNaNCheck && (steps & (steps - 1)) == 0;
+    }
+    // Steps from `steps` to the next look, at least 1 (in unsigned
+    // arithmetic: the look after 2^30 steps is at 2^31).
+    static std::int32_t stepsToNaNCheck(std::int32_t steps)
+    {
+        if (steps < firstNaNCheck)
+            return firstNaNCheck - steps;
+        const std::uint32_t taken = std::uint32_t(steps);
+        return std::int32_t(std::bit_ceil(taken + 1) - taken);
+    }
+    static void settleAtCheck(Pack& pk)
+    {
+        if (isNaNCheck(pk.steps))
+            settle(pk);
+    }
+
     static bool done(const Pack& pk, std::int32_t maxIters)
     {
         return pk.steps == maxIters || !Masks::any(pk.active);
@@ -275,9 +304,11 @@ struct VectorKernel {
     // still running then go to `rest` (their number is returned). The packs
     // live in a local array indexed only by constants, so they stay in
     // registers. Finished packs are looked for every fourth step while no
-    // pack can reach maxIters in between (then every second, then every
-    // step); a pack that finished early in such a run only runs its last
-    // steps with its counts frozen. -1 when the band was abandoned.
+    // pack can reach maxIters or its next look for NaN lanes in between
+    // (then every second, then every step); a pack that finished early in
+    // such a run only runs its last steps with its counts frozen. The looks
+    // for NaN lanes happen between such runs, out of the hot loop. -1 when
+    // the band was abandoned.
     template <int Type, int Packs>
     static int runSideBySide(Pack (&rest)[Packs], Cursor& cur, const BandJob<T>& job,
                              std::uint16_t* out, const Constants& c, int& budget)
@@ -292,10 +323,13 @@ struct VectorKernel {
             for (;;) {
                 std::int32_t room = maxIters;
 #pragma GCC unroll 8
-                for (int j = 0; j < Packs; ++j)
-                    room = maxIters - p[j].steps < room ? maxIters - p[j].steps : room;
+                for (int j = 0; j < Packs; ++j) {
+                    const std::int32_t steps = p[j].steps;
+                    room = maxIters - steps < room ? maxIters - steps : room;
+                    room = stepsToNaNCheck(steps) < room ? stepsToNaNCheck(steps) : room;
+                }
                 bool anyDone = false;
-                while (!anyDone) {
+                while (!anyDone && room > 0) {
                     if (budget <= 0) {
                         budget = stepsBetweenStopChecks;
                         if (abandonRequested(job.abandon))
@@ -308,16 +342,15 @@ struct VectorKernel {
                             advance<Type>(p[j], c);
                     }
 #pragma GCC unroll 8
-                    for (int j = 0; j < Packs; ++j) {
-                        settle(p[j]);
+                    for (int j = 0; j < Packs; ++j)
                         anyDone |= done(p[j], maxIters);
-                    }
                     room -= n;
                     budget -= n;
                 }
                 bool exhausted = false;
 #pragma GCC unroll 8
                 for (int j = 0; j < Packs; ++j) {
+                    settleAtCheck(p[j]);
                     if (done(p[j], maxIters)) {
                         store(p[j], out);
                         if (!load<Type>(p[j], cur, job)) {
@@ -378,7 +411,7 @@ struct VectorKernel {
             Pack& pk = rest[j];
             while (!done(pk, maxIters)) {
                 advance<Type>(pk, c);
-                settle(pk);
+                settleAtCheck(pk);
                 if (--budget <= 0) {
                     budget = stepsBetweenStopChecks;
                     if (abandonRequested(job.abandon))
