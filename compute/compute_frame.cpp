@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
 #include <sstream>
 #include <utility>
 
@@ -13,6 +12,7 @@
 #include "compute/opencl_frame.h"
 #include "compute/shown_frame_rect.h"
 #include "toolkit/message_overlay.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ void reportFrame()
 {
     if (timingLogs && lastFrameTime > 0) {
         const std::string text = frameTimeText(lastFrameTime);
-        std::cout << text << std::endl;
+        platform::consoleLine(text);
         postMessage(text);
     }
     countBenchmarkFrame(lastFrameTime);

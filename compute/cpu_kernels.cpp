@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <string>
 
 #include "compute/fractal_formulas.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -85,14 +85,14 @@ KernelSet chooseKernelSet()
             continue;
         if (supported(set))
             return set;
-        std::cerr << (std::string(environmentName) + "=" + wanted +
-                      ": this processor cannot run that kernel set; using " +
-                      kernelSetName(widest) + "\n");
+        platform::consoleErrorLine(std::string(environmentName) + "=" + wanted +
+                                   ": this processor cannot run that kernel set; using " +
+                                   kernelSetName(widest));
         return widest;
     }
-    std::cerr << (std::string(environmentName) + "=" + wanted +
-                  " is not one of avx512, avx2, sse2, scalar; using " + kernelSetName(widest) +
-                  "\n");
+    platform::consoleErrorLine(std::string(environmentName) + "=" + wanted +
+                               " is not one of avx512, avx2, sse2, scalar; using " +
+                               kernelSetName(widest));
     return widest;
 }
 

@@ -2,21 +2,20 @@
 #include "compute/cpu_threads_test_hooks.h"
 
 #include <algorithm>
-#include <iostream>
 #include <stdexcept>
 #include <string>
 
 #include "compute/fractal_formulas.h"
 #include "compute/fractal_steps.h"
 #include "compute/precision_mode.h"
+#include "platform/console.h"
 #include "platform/x87_control.h"
 
 namespace {
 
-// One whole line per write, so lines of different threads never interleave.
 void logLine(const std::string& text)
 {
-    std::cout << (text + "\n") << std::flush;
+    platform::consoleLine(text);
 }
 
 int workerCount(unsigned hardwareThreads)

@@ -3,7 +3,6 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdint>
-#include <iostream>
 #include <mutex>
 #include <sstream>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "compute/compute_state.h"
 #include "compute/opencl_state.h"
 #include "compute/opencl_work_group.h"
+#include "platform/console.h"
 #include "platform/fatal_exit.h"
 #include "platform/native_handles.h"
 #include "toolkit/message_overlay.h"
@@ -23,7 +23,7 @@ constexpr std::size_t panelLogLength = 160;
 
 [[noreturn]] void buildFailed(const char* message, int code)
 {
-    std::cout << message << std::endl;
+    platform::consoleLine(message);
     platform::fatalExit(code);
 }
 
@@ -40,7 +40,7 @@ void createContext(const platform::OpenCLApi& cl, COpenCLState& s, cl_platform_i
                       platform::clGLDisplayProperty(),
                       reinterpret_cast<cl_context_properties>(gl.display)};
     } else {
-        std::cout << "Not using interop" << std::endl;
+        platform::consoleLine("Not using interop");
     }
     properties.push_back(CL_CONTEXT_PLATFORM);
     properties.push_back(reinterpret_cast<cl_context_properties>(platformId));
@@ -88,9 +88,9 @@ void reportFailedBuild(const platform::OpenCLApi& cl, const COpenCLState& s, cl_
     const std::string failed = "Could not build program";
     const std::string code = "Error code " + std::to_string(s.lastError);
     const std::string log = buildLog(cl, s, program);
-    std::cout << failed << std::endl;
-    std::cout << code << std::endl;
-    std::cout << (log.empty() ? "Build log is nullptr" : log) << std::endl;
+    platform::consoleLine(failed);
+    platform::consoleLine(code);
+    platform::consoleLine(log.empty() ? "Build log is nullptr" : log);
 
     std::string panel = failed + " (" + code + ")";
     const std::string first = firstLogLine(log);
@@ -224,7 +224,7 @@ void buildRequestedKernels()
     const KernelBuildSettings settings = currentBuildSettings();
 
     // Fixed log text ("precison" included), printed for every build.
-    std::cout << "OpenCL double precison on " << settings.device.name << std::endl;
+    platform::consoleLine("OpenCL double precison on " + settings.device.name);
     useDoubleKernel = settings.useDouble ? 1 : 0;
     if (openCLWindow)
         glfwMakeContextCurrent(openCLWindow);

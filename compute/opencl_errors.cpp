@@ -1,7 +1,7 @@
 #include "compute/opencl_errors.h"
+#include "platform/console.h"
 
 #include <cstdint>
-#include <iostream>
 #include <sstream>
 
 std::string clErrorName(cl_int code)
@@ -34,5 +34,5 @@ std::string clErrorReport(cl_int code, const std::string& call)
 void checkCLError(cl_int code, const std::string& call)
 {
     if (code != 0)
-        std::cout << clErrorReport(code, call) << std::endl;
+        platform::consoleLine(clErrorReport(code, call));
 }

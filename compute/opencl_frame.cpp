@@ -3,13 +3,13 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <iostream>
 #include <string>
 
 #include "compute/compute_state.h"
 #include "compute/opencl_state.h"
 #include "compute/opencl_errors.h"
 #include "compute/opencl_work_group.h"
+#include "platform/console.h"
 #include "platform/fatal_exit.h"
 #include "toolkit/message_overlay.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 void reportOnBoth(const std::string& text)
 {
-    std::cout << text << std::endl;
+    platform::consoleLine(text);
     postMessage(text);
 }
 
@@ -34,8 +34,8 @@ void makeMemoryObjects(const platform::OpenCLApi& cl, COpenCLState& s, std::uint
                                                 texture, &code);
             s.memObjects.push_back(m);
             if (code != 0)
-                std::cout << "clCreateFromGLTexture2D returned " << code << " " << clErrorName(code)
-                          << std::endl;
+                platform::consoleLine("clCreateFromGLTexture2D returned " + std::to_string(code) +
+                                      " " + clErrorName(code));
             all |= code;
         }
         s.lastError = all;
@@ -47,9 +47,9 @@ void makeMemoryObjects(const platform::OpenCLApi& cl, COpenCLState& s, std::uint
         s.lastError = code;
     }
     if (s.lastError != 0) {
-        std::cout << "Could not create memory buffer" << (s.interop ? " (from texture): " : ": ")
-                  << std::endl;
-        std::cout << clErrorName(s.lastError) << std::endl;
+        platform::consoleLine(std::string("Could not create memory buffer") +
+                              (s.interop ? " (from texture): " : ": "));
+        platform::consoleLine(clErrorName(s.lastError));
         platform::fatalExit(7);
     }
     s.buffersMade = true;
@@ -86,8 +86,9 @@ void computeFrameCL(int type, std::uint16_t* host, const std::vector<unsigned in
     COpenCLState& s = openCLState;
     if (index >= textures.size()) {
         // "texure" is the fixed log text: keep it so.
-        std::cout << "Error texture Id goes beyond bounds of texure buffer. Id is " << index
-                  << ", num textures is : " << s.memObjects.size() << std::endl;
+        platform::consoleLine("Error texture Id goes beyond bounds of texure buffer. Id is " +
+                              std::to_string(index) +
+                              ", num textures is : " + std::to_string(s.memObjects.size()));
         return;
     }
     if (!s.api)
@@ -95,7 +96,7 @@ void computeFrameCL(int type, std::uint16_t* host, const std::vector<unsigned in
     const platform::OpenCLApi& cl = *s.api;
     // A read-back needs a host image: without one nothing can receive it.
     if (!s.interop && !host) {
-        std::cout << "No host image for the OpenCL read-back" << std::endl;
+        platform::consoleLine("No host image for the OpenCL read-back");
         return;
     }
     if (!s.buffersMade)
