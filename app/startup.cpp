@@ -29,6 +29,8 @@
 #include "display/palette.h"
 #include "display/reshape.h"
 #include "display/window_title.h"
+#include "platform/console.h"
+#include "platform/display_errors.h"
 #include "platform/fatal_exit.h"
 #include "toolkit/message_overlay.h"
 
@@ -285,6 +287,11 @@ int initialWindowSide(int modeSide)
 // exists, and the dispatcher starts last.
 int zentropMain(int argc, char** argv)
 {
+    // Before any thread starts: whole console lines that a closed pipe
+    // cannot turn into the end of the session, and a display that fails
+    // ends the process cleanly, from whichever thread notices.
+    platform::installConsole();
+    platform::installDisplayErrorHandlers();
     rememberStartFolder();
     sizeImageAndThreads();
     // The device list, when the OpenCL library loads.

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   libglfw3-dev libftgl-dev libfreetype-dev libglu1-mesa-dev libgl1-mesa-dev
-  libgl1-mesa-dri libx11-dev libxrandr-dev libxext-dev libxtst-dev
+  libgl1-mesa-dri libx11-dev libx11-xcb-dev libxrandr-dev libxext-dev libxtst-dev
   xvfb xauth xdotool x11-utils imagemagick
   ocl-icd-opencl-dev ocl-icd-libopencl1 opencl-headers pocl-opencl-icd clinfo
   fonts-sil-charis zenity
