@@ -50,6 +50,13 @@ FileDialog& systemFileDialog();
 // The zenity command line for a request, program name first.
 std::vector<std::string> zenityCommand(const FileDialogRequest& request);
 
+// The environment zenity runs in: `environment` (NAME=value entries) with
+// the character set of the locale made UTF-8, since zenity reads its
+// arguments and prints the chosen name in that character set (a C or POSIX
+// locale would turn "münchen.frac" into "m?nchen.frac"). The language and
+// the other parts of the user's locale stay.
+std::vector<std::string> zenityEnvironment(const std::vector<std::string>& environment);
+
 // The zenity command line for a yes/no question; "No" is the default, and
 // the text is shown as it is (no markup).
 std::vector<std::string> zenityQuestionCommand(const std::string& title, const std::string& question);

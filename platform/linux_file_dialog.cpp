@@ -9,8 +9,11 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <iostream>
+
+#include "platform/utf8.h"
 
 extern char** environ;
 
@@ -36,9 +39,18 @@ std::string zenityPatterns(const std::string& patterns)
     return out;
 }
 
-// Runs the command with its standard output captured; standard error is
-// discarded (GTK's warnings). Returns the exit status; -1 when the program
-// ended by a signal, or, with `spawnError` set, could not be started.
+std::vector<std::string> currentEnvironment()
+{
+    std::vector<std::string> out;
+    for (char** e = environ; e && *e; ++e)
+        out.emplace_back(*e);
+    return out;
+}
+
+// Runs the command with its standard output captured, in the environment
+// zenityEnvironment makes; standard error is discarded (GTK's warnings).
+// Returns the exit status; -1 when the program ended by a signal, or, with
+// `spawnError` set, could not be started.
 int runCaptured(const std::vector<std::string>& command, std::string& output, int& spawnError)
 {
     int fds[2];
@@ -51,13 +63,29 @@ int runCaptured(const std::vector<std::string>& command, std::string& output, in
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
+    // The program ignores broken pipes for its console; the dialog gets
+    // the usual behaviour.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
     std::vector<char*> argv;
     for (const std::string& a : command)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<std::string> environment = zenityEnvironment(currentEnvironment());
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     pid_t pid = -1;
-    spawnError = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    spawnError = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (spawnError != 0) {
@@ -118,6 +146,15 @@ public:
             output.pop_back();
         if (output.empty())
             return std::nullopt;
+        // zenity prints the full path in UTF-8; anything else is a name it
+        // could not give back as it is (it prints "(null)" for a name that is
+        // not UTF-8), and using it would open or replace another file.
+        if (output.front() != '/' || !utf8::isValid(output)) {
+            failure_ = "The file dialog could not give back the chosen name exactly: " +
+                       utf8::sanitized(output) + ". Nothing was loaded or saved; choose a name in UTF-8";
+            std::cout << failure_ << std::endl;
+            return std::nullopt;
+        }
         return std::filesystem::path(output);
     }
 
@@ -143,6 +180,66 @@ std::vector<std::string> zenityCommand(const FileDialogRequest& request)
     for (const FileFilter& f : request.filters)
         command.push_back("--file-filter=" + f.label + " | " + zenityPatterns(f.patterns));
     return command;
+}
+
+namespace {
+
+// The value `name` has in `environment`; empty when unset.
+std::string valueOf(const std::vector<std::string>& environment, const std::string& name)
+{
+    for (const std::string& e : environment)
+        if (e.size() > name.size() && e.compare(0, name.size(), name) == 0 && e[name.size()] == '=')
+            return e.substr(name.size() + 1);
+    return {};
+}
+
+// A locale name whose character set is UTF-8 ("de_DE.UTF-8", "C.utf8").
+bool namesUtf8(const std::string& locale)
+{
+    std::string codeset;
+    const auto dot = locale.find('.');
+    if (dot == std::string::npos)
+        return false;
+    for (char c : locale.substr(dot + 1, locale.find('@') - dot - 1))
+        if (c != '-')
+            codeset += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return codeset == "utf8";
+}
+
+const char* const localeCategories[] = {"LC_COLLATE",   "LC_MESSAGES", "LC_MONETARY",
+                                        "LC_NUMERIC",   "LC_TIME",     "LC_PAPER",
+                                        "LC_NAME",      "LC_ADDRESS",  "LC_TELEPHONE",
+                                        "LC_MEASUREMENT", "LC_IDENTIFICATION"};
+
+}  // namespace
+
+std::vector<std::string> zenityEnvironment(const std::vector<std::string>& environment)
+{
+    const std::string all = valueOf(environment, "LC_ALL");
+    std::string ctype = !all.empty() ? all : valueOf(environment, "LC_CTYPE");
+    if (ctype.empty())
+        ctype = valueOf(environment, "LANG");
+    if (!namesUtf8(ctype))
+        ctype = "C.UTF-8";
+
+    std::vector<std::string> out;
+    for (const std::string& e : environment) {
+        const std::string name = e.substr(0, e.find('='));
+        if (name == "LC_ALL" || name == "LC_CTYPE")
+            continue;
+        // LC_ALL would override the character set; each category it set
+        // gets its value instead.
+        bool setByAll = false;
+        for (const char* category : localeCategories)
+            setByAll = setByAll || (!all.empty() && name == category);
+        if (!setByAll)
+            out.push_back(e);
+    }
+    if (!all.empty())
+        for (const char* category : localeCategories)
+            out.push_back(std::string(category) + "=" + all);
+    out.push_back("LC_CTYPE=" + ctype);
+    return out;
 }
 
 std::vector<std::string> zenityQuestionCommand(const std::string& title, const std::string& question)

@@ -359,6 +359,33 @@ TEST(FileDialogCommand, ZenityGetsTitleNameFiltersAndOverwritePrompt)
                                         "--text=a<b & c?", "--no-markup", "--default-cancel"}));
 }
 
+// zenity reads its arguments and prints the chosen name in its locale's
+// character set: that is made UTF-8, and every other part of the user's
+// locale (the dialog's language) stays.
+TEST(FileDialogCommand, ZenityRunsWithAUtf8CharacterSetInTheUsersLanguage)
+{
+    using Env = std::vector<std::string>;
+    const Env categoriesInC = {"LC_COLLATE=C", "LC_MESSAGES=C", "LC_MONETARY=C", "LC_NUMERIC=C",
+                               "LC_TIME=C", "LC_PAPER=C", "LC_NAME=C", "LC_ADDRESS=C",
+                               "LC_TELEPHONE=C", "LC_MEASUREMENT=C", "LC_IDENTIFICATION=C"};
+    Env allC = {"PATH=/bin", "LANG=de_DE.UTF-8"};
+    allC.insert(allC.end(), categoriesInC.begin(), categoriesInC.end());
+    allC.push_back("LC_CTYPE=C.UTF-8");
+    const struct {
+        Env given, expected;
+    } cases[] = {
+        {{}, {"LC_CTYPE=C.UTF-8"}},
+        {{"LANG=C", "PATH=/bin"}, {"LANG=C", "PATH=/bin", "LC_CTYPE=C.UTF-8"}},
+        {{"PATH=/bin", "LC_ALL=C", "LANG=de_DE.UTF-8"}, allC},
+        {{"LANG=de_DE.UTF-8"}, {"LANG=de_DE.UTF-8", "LC_CTYPE=de_DE.UTF-8"}},
+        {{"LANG=fr_FR.utf8", "LC_CTYPE=POSIX", "LC_MESSAGES=fr_FR.utf8"},
+         {"LANG=fr_FR.utf8", "LC_MESSAGES=fr_FR.utf8", "LC_CTYPE=C.UTF-8"}},
+        {{"LANG=de_DE.ISO-8859-1"}, {"LANG=de_DE.ISO-8859-1", "LC_CTYPE=C.UTF-8"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::zenityEnvironment(c.given), c.expected);
+}
+
 namespace {
 
 // Puts a folder first on PATH for the life of the object.
@@ -430,6 +457,48 @@ TEST(SystemFileDialog, ReadsZenitysAnswerAndReportsAMissingProgram)
                   std::string::npos)
             << out.text();
     }
+    std::filesystem::remove_all(bin);
+}
+
+// zenity runs with a UTF-8 character set, and a name it cannot give back
+// byte for byte (it prints "(null)" for a name that is not UTF-8) is
+// refused with a message, never used as another name.
+TEST(SystemFileDialog, GivesBackTheChosenNameExactlyOrNone)
+{
+    const auto bin = std::filesystem::temp_directory_path() /
+                     ("zentrop-zenity-names-" + std::to_string(getpid()));
+    std::filesystem::remove_all(bin);
+    std::filesystem::create_directories(bin);
+    platform::FileDialogRequest request;
+    request.save = true;
+    const char* const oldAll = getenv("LC_ALL");
+    const std::string keptAll = oldAll ? oldAll : "";
+    setenv("LC_ALL", "C", 1);
+    const struct {
+        const char* answer;  // printf format of the stand-in's output
+        std::optional<std::filesystem::path> chosen;
+    } cases[] = {
+        {"/sets/m\\303\\274nchen.frac\\n", std::filesystem::path("/sets/m\303\274nchen.frac")},
+        {"/sets/ctype-%s-all-%s\\n\" \"$LC_CTYPE\" \"$LC_ALL", std::filesystem::path("/sets/ctype-C.UTF-8-all-")},
+        {"(null)\\n", std::nullopt},
+        {"/sets/m\\374nchen.frac\\n", std::nullopt},
+    };
+    {
+        PathOverride path(bin);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.answer);
+            writeScript(bin / "zenity", std::string("printf \"") + c.answer + "\"\n");
+            CoutCapture out;
+            EXPECT_EQ(platform::systemFileDialog().choose(request), c.chosen);
+            const std::string refusal = "The file dialog could not give back the chosen name exactly";
+            EXPECT_EQ(out.text().find(refusal) == 0, !c.chosen) << out.text();
+            EXPECT_EQ(platform::systemFileDialog().failure().find(refusal) == 0, !c.chosen);
+        }
+    }
+    if (oldAll)
+        setenv("LC_ALL", keptAll.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
     std::filesystem::remove_all(bin);
 }
 
