@@ -76,6 +76,16 @@ bool writeFailed(std::ostream& console, const std::string& why)
     return false;
 }
 
+// What the save took from the file and could not give back, as the end of
+// a sentence; empty when nothing.
+std::string lostText(const platform::FileWriteResult& written)
+{
+    std::string text;
+    for (std::size_t i = 0; i < written.lost.size(); ++i)
+        text += (i == 0 ? "" : (i + 1 == written.lost.size() ? " and " : ", ")) + written.lost[i];
+    return text.empty() ? text : "; the write removed " + text + " from the file";
+}
+
 // A line for the console and the message panel.
 void tell(std::ostream& console, const std::string& line)
 {
@@ -162,11 +172,11 @@ bool saveFractals(const std::filesystem::path& path, int version, std::ostream& 
 
     const platform::FileWriteResult written = platform::writeWholeFile(path, bytes.data(), bytes.size());
     if (!written.ok)
-        return writeFailed(console, written.error);
+        return writeFailed(console, written.error + lostText(written));
     for (std::size_t i = 0; i < count; ++i)
         console << "Saved fractal " << i << std::endl;
     if (written.inPlace)
-        tell(console, "Saved directly into the file: " + written.inPlaceReason);
+        tell(console, "Saved directly into the file: " + written.inPlaceReason + lostText(written));
     // Saving goes on (most zooms are made in extended precision), but the
     // loss is not silent.
     if (rounded > 0)

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +58,51 @@ int makeRoom(int fd, std::size_t oldSize, const char* data, std::size_t size)
     int error = 0;
     return writeAllAt(fd, data + oldSize, size - oldSize, static_cast<off_t>(oldSize), done, error) ? 0
                                                                                                   : error;
+}
+
+// The file's extended attributes with their values; those that cannot be
+// read are left out (they could not be put back either).
+std::vector<std::pair<std::string, std::string>> attributesOf(int fd)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    std::vector<char> names(static_cast<std::size_t>(std::max<ssize_t>(::flistxattr(fd, nullptr, 0), 0)));
+    const ssize_t length = names.empty() ? 0 : ::flistxattr(fd, names.data(), names.size());
+    for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(std::strlen(names.data() + at)) + 1) {
+        const char* name = names.data() + at;
+        const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+        std::string value(static_cast<std::size_t>(std::max<ssize_t>(size, 0)), '\0');
+        if (size < 0 || ::fgetxattr(fd, name, value.data(), value.size()) != size)
+            continue;
+        out.emplace_back(name, std::move(value));
+    }
+    return out;
+}
+
+// Changing the content makes the system clear the file's set-ID bits and
+// drop its file capabilities. Gives back what this user may give back (the
+// owner the mode, a privileged user the capabilities, as a write through a
+// new file does) and returns the names of the rest.
+std::vector<std::string> restoreWhatTheWriteCleared(int fd, mode_t oldMode,
+                                                    const std::vector<std::pair<std::string, std::string>>& oldAttributes)
+{
+    std::vector<std::string> lost;
+    const auto now = attributesOf(fd);
+    for (const auto& [name, value] : oldAttributes) {
+        const bool kept = std::any_of(now.begin(), now.end(), [&](const auto& a) { return a.first == name; });
+        if (!kept && ::fsetxattr(fd, name.c_str(), value.data(), value.size(), XATTR_CREATE) != 0)
+            lost.push_back("the attribute " + name);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) != oldMode && ::fchmod(fd, oldMode) != 0) {
+        const mode_t cleared = oldMode & ~st.st_mode & (S_ISUID | S_ISGID);
+        if (cleared == (S_ISUID | S_ISGID))
+            lost.push_back("the set-user-ID and set-group-ID bits");
+        else if (cleared == S_ISUID)
+            lost.push_back("the set-user-ID bit");
+        else if (cleared == S_ISGID)
+            lost.push_back("the set-group-ID bit");
+    }
+    return lost;
 }
 
 // Gives the file its old length back when it has another one.
@@ -125,12 +171,18 @@ FileWriteResult writeInPlace(const std::filesystem::path& target, const void* da
     if (::fstat(fd, &st) != 0)
         return fail(errno, unchanged);
     const std::size_t oldSize = static_cast<std::size_t>(st.st_size);
+    const mode_t oldMode = st.st_mode & 07777;
+    const auto oldAttributes = created ? decltype(attributesOf(fd)){} : attributesOf(fd);
     std::vector<char> old;
     const bool kept = readable && readAllAt(fd, old, oldSize);
 
     const char* bytes = static_cast<const char*>(data);
-    if (const int error = makeRoom(fd, oldSize, bytes, size); error != 0)
-        return fail(error, restoreLength(fd, oldSize) ? unchanged : damaged);
+    if (const int error = makeRoom(fd, oldSize, bytes, size); error != 0) {
+        const bool back = restoreLength(fd, oldSize);
+        if (!created)
+            result.lost = restoreWhatTheWriteCleared(fd, oldMode, oldAttributes);
+        return fail(error, back ? unchanged : damaged);
+    }
 
     // From here on old bytes change; `changed` is how many of them did.
     std::size_t written = 0;
@@ -143,6 +195,8 @@ FileWriteResult writeInPlace(const std::filesystem::path& target, const void* da
         error = errno;
         changed = ok ? oldSize : changed;
     }
+    if (ok && !created)
+        result.lost = restoreWhatTheWriteCleared(fd, oldMode, oldAttributes);
     if (ok && ::fsync(fd) != 0) {
         ok = false;
         error = errno;
@@ -160,9 +214,12 @@ FileWriteResult writeInPlace(const std::filesystem::path& target, const void* da
     int restoreError = 0;
     const bool restored =
         restoreLength(fd, oldSize) &&
-        (changed == 0 || (kept && writeAllAt(fd, old.data(), changed, 0, ignored, restoreError))) &&
-        ::fsync(fd) == 0;
-    return fail(error, restored ? putBack : damaged);
+        (changed == 0 || (kept && writeAllAt(fd, old.data(), changed, 0, ignored, restoreError)));
+    // The old bytes came back; so do the bits and attributes the write took
+    // where they can.
+    result.lost = restoreWhatTheWriteCleared(fd, oldMode, oldAttributes);
+    const bool synced = restored && ::fsync(fd) == 0;
+    return fail(error, synced ? putBack : damaged);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -637,4 +638,38 @@ TEST_F(FractalFiles, AFolderTheUserMayNotWriteIsSavedInPlaceAndNeverLost)
     EXPECT_EQ(saved, 0);
     EXPECT_EQ(readFile(path).size(), 120u * (76u + 10u));
     chmod(folder.c_str(), 0755);
+}
+
+// A file capability: any change of content makes the system drop it, and
+// only a privileged user may set it again. An ordinary user's save in place
+// (the file has a second name) is told that it was lost.
+TEST_F(FractalFiles, AnInPlaceSaveNamesTheAttributeTheWriteRemoved)
+{
+    const auto path = dir / "capable.frac2";
+    fractalList = {sampleRecord("Old one", 1)};
+    std::ostringstream ignored;
+    ASSERT_TRUE(saveFractals(path, 2, ignored));
+    std::filesystem::create_hard_link(path, dir / "second name.frac2");
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the file a capability";
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    const unsigned char capability[20] = {0, 0, 0, 0x02, 0x01};  // version 2, permitted: chown
+    if (setxattr(path.c_str(), "security.capability", capability, sizeof capability, 0) != 0)
+        GTEST_SKIP() << dir << " keeps no file capabilities: " << std::strerror(errno);
+    shown();
+
+    const std::string note = "Saved directly into the file: " + path.string() +
+                             " has 2 names (hard links); the write removed the attribute "
+                             "security.capability from the file";
+    const int saved = testsupport::inChild([&] {
+        if (!testsupport::becomeUnprivileged())
+            return 10;
+        std::ostringstream console;
+        if (!saveFractals(path, 2, console))
+            return 11;
+        if (console.str() != "Saved fractal 0\n" + note + "\n")
+            return 12;
+        return shown() == std::vector<std::string>{note} ? 0 : 13;
+    });
+    EXPECT_EQ(saved, 0);
 }

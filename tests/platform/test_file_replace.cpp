@@ -19,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/file_replace.h"
 #include "platform/file_replace_test_hooks.h"
@@ -345,6 +346,46 @@ TEST_F(FileReplace, AFileWithSeveralNamesIsWrittenInPlaceSoEveryNameSeesIt)
     EXPECT_EQ(leftovers(), 0);
 }
 
+// The system clears set-ID bits when an ordinary user changes a file's
+// content. A save in place (here: a file with two names) by the file's
+// owner puts them back; another user who may write the file cannot, and
+// the result names what was lost.
+TEST_F(FileReplace, AnInPlaceSaveKeepsSetIdBitsWhereTheUserMay)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to hand the files to another user";
+    struct Case {
+        const char* name;
+        uid_t owner;
+        unsigned mode;
+        unsigned after;
+        std::vector<std::string> lost;
+    };
+    const Case cases[] = {
+        {"owner", 65534, 06755, 06755, {}},
+        {"another user", 0, 06757, 0757, {"the set-user-ID and set-group-ID bits"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path set = dir / (std::string(c.name) + ".frac");
+        writeFile(set, "old set");
+        fs::create_hard_link(set, dir / (std::string(c.name) + " link.frac"));
+        ASSERT_EQ(chown(set.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(chmod(set.c_str(), c.mode), 0);
+        const int code = testsupport::inChild([&] {
+            if (!testsupport::becomeUnprivileged())
+                return 10;
+            const platform::FileWriteResult r = write(set, "new set, longer than the old one");
+            if (!r.ok || !r.inPlace)
+                return 11;
+            return r.lost == c.lost ? 0 : 12;
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(readFile(set), "new set, longer than the old one");
+        EXPECT_EQ(modeOf(set), c.after);
+    }
+}
+
 // A user who may write the file but not its folder gets it written in
 // place; under a file-size limit that write fails, and the old content must
 // survive it: refused before the first byte changes when the file would
@@ -504,17 +545,22 @@ TEST_F(FileReplace, AnAttributeThatCannotBeCopiedSendsTheSaveInPlace)
         ASSERT_EQ(::setxattr(capable.c_str(), "security.capability", capability, sizeof capability, 0), 0);
     }
 
+    // The write in place drops the capability, which this user cannot
+    // give back.
     struct Case {
         fs::path path;
         std::string reason;
+        std::vector<std::string> lost;
     };
     std::vector<Case> cases = {
-        {unreadable, unreadable.string() + ": its attribute user.note cannot be read (Permission denied)"},
+        {unreadable, unreadable.string() + ": its attribute user.note cannot be read (Permission denied)", {}},
     };
     if (capabilities && geteuid() == 0)
-        cases.push_back({capable, capable.string() +
-                                      ": its attribute security.capability cannot be given to a new "
-                                      "file (Operation not permitted)"});
+        cases.push_back({capable,
+                         capable.string() +
+                             ": its attribute security.capability cannot be given to a new "
+                             "file (Operation not permitted)",
+                         {"the attribute security.capability"}});
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].path);
         const int code = testsupport::inChild([&] {
@@ -527,7 +573,7 @@ TEST_F(FileReplace, AnAttributeThatCannotBeCopiedSendsTheSaveInPlace)
                 std::fprintf(stderr, "reason: %s\n", r.inPlaceReason.c_str());
                 return 12;
             }
-            return 0;
+            return r.lost == cases[i].lost ? 0 : 13;
         });
         EXPECT_EQ(code, 0);
         EXPECT_EQ(leftovers(), 0);
