@@ -15,8 +15,9 @@ void consoleLine(std::string_view text);
 // The same on standard error.
 void consoleErrorLine(std::string_view text);
 
-// Writes `size` bytes to `fd` in one piece, under the console's lock. A
-// write that fails (a closed pipe) drops the rest of the bytes. Safe to call
+// Writes `size` bytes to `fd` (standard output or error) in one piece,
+// under the console's lock, after whatever the C stream of that fd still
+// holds. A write that fails (a closed pipe) drops the rest of the bytes. Safe to call
 // from any thread, also while another thread is in the middle of a line.
 void consoleWrite(int fd, const char* data, std::size_t size);
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <mutex>
 #include <streambuf>
@@ -120,6 +121,9 @@ void consoleWrite(int fd, const char* data, std::size_t size)
 {
     ignoreBrokenPipes();
     std::lock_guard<std::mutex> lock(consoleMutex);
+    // Text a library left in the C streams' buffers comes first, as it was
+    // written first.
+    std::fflush(fd == STDERR_FILENO ? stderr : stdout);
     writeLocked(fd, data, size);
 }
 
