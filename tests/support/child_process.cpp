@@ -150,8 +150,13 @@ std::string xwinHelper() { return ZENTROP_XWIN; }
 
 std::string programWindow(const ChildProcess& process)
 {
+    return programWindow(process.pid());
+}
+
+std::string programWindow(int pid)
+{
     const std::string command =
-        std::string("bash '") + ZENTROP_PROGRAM_WINDOW + "' " + std::to_string(process.pid());
+        std::string("bash '") + ZENTROP_PROGRAM_WINDOW + "' " + std::to_string(pid);
     std::string found;
     if (FILE* search = popen(command.c_str(), "r")) {
         char buffer[64];

@@ -62,6 +62,8 @@ std::string xwinHelper();
 // starts with "Zentrop"; "" when none is found within a minute. Found by
 // scripts/program_window.sh, as the bench scripts find it.
 std::string programWindow(const ChildProcess& process);
+// The same for any process of the program, by its id.
+std::string programWindow(int pid);
 
 // Splits text into lines (without newlines; carriage returns kept).
 std::vector<std::string> lines(const std::string& text);

@@ -1,0 +1,243 @@
+// Only the user ends a session: the real program on situations that used to
+// end it or hang it. A display that goes away ends it at once, with the
+// display's exit code, on the CPU and on the OpenCL device; a console that
+// nobody reads any more (`| head`) does not end it; and under the C locale
+// a set saved under a non-ASCII name in the real dialog is that file and
+// loads back.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display_errors.h"
+#include "support/child_process.h"
+#include "support/wait_for_state.h"
+#include "support/window_tests.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::ChildProcess;
+
+bool xdotool(const std::string& args)
+{
+    return std::system(("LC_ALL=C.UTF-8 timeout 20 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The id of a mapped window with this title, or "".
+std::string shownWindow(const std::string& title)
+{
+    std::string out;
+    if (FILE* p = popen(("timeout 10 xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null").c_str(), "r")) {
+        char buffer[256];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;)
+            out.append(buffer, n);
+        pclose(p);
+    }
+    return out.substr(0, out.find('\n'));
+}
+
+bool typeInto(const std::string& window, const std::string& keys)
+{
+    return !window.empty() && xdotool("windowfocus --sync " + window) &&
+           xdotool("key --window " + window + " --delay 200 " + keys);
+}
+
+bool hasOpenCLDevice()
+{
+    std::string out;
+    testsupport::runToEnd({testsupport::zentropBinary(), "--list"}, &out, 60s);
+    return out.find("Device ID: 1") != std::string::npos;
+}
+
+// A fresh folder, removed with everything in it.
+struct TemporaryFolder {
+    TemporaryFolder()
+    {
+        std::string name = (std::filesystem::temp_directory_path() / "zentrop-session-XXXXXX").string();
+        if (!mkdtemp(name.data()))
+            throw std::runtime_error("cannot make a temporary folder");
+        path = name;
+    }
+    ~TemporaryFolder() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+// Ends, by its id, a process the test started that is still running when
+// the test leaves (the program behind a shell, a dialog the program opened).
+struct EndOnExit {
+    ~EndOnExit()
+    {
+        for (int pid : pids)
+            kill(pid, SIGKILL);
+    }
+    std::vector<int> pids;
+};
+
+// The ids of the running children of `parent` called `name`.
+std::vector<int> childrenNamed(int parent, const std::string& name)
+{
+    std::vector<int> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;  // "pid (name) state ppid ..."
+        std::getline(in, stat);
+        const auto open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos ||
+            stat.substr(open + 1, close - open - 1) != name)
+            continue;
+        std::istringstream rest(stat.substr(close + 1));
+        char state = 0;
+        int ppid = 0;
+        if (rest >> state >> ppid && ppid == parent)
+            found.push_back(std::stoi(stat.substr(0, open)));
+    }
+    return found;
+}
+
+}  // namespace
+
+// The X server of the session ends (the script's Xvfb, an ssh -X session
+// that drops) while frames are being computed.
+TEST(SessionEndBinary, TheDisplayEndingUnderTheProgramEndsItAtOnce)
+{
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+        ZENTROP_WINDOW_TEST_CANNOT_RUN("Xvfb is not installed");
+    const bool device = hasOpenCLDevice();
+    for (const char* where : {"--cpu2", "--device0"}) {
+        SCOPED_TRACE(where);
+        if (std::string(where) == "--device0" && !device) {
+            ADD_FAILURE() << "no OpenCL device (PoCL) to compute on";
+            continue;
+        }
+        // A display of the test's own, which it may end; it prints its number.
+        ChildProcess server({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten",
+                             "tcp", "-noreset"});
+        ASSERT_TRUE(server.waitForOutput("\n", 60s)) << server.err();
+        std::string display = ":";
+        display += server.out().substr(0, server.out().find('\n'));
+
+        ChildProcess p({testsupport::zentropBinary(), where}, {{"DISPLAY", display}});
+        ASSERT_TRUE(p.waitForOutput("Frame time ", 180s)) << p.out() << p.err();
+        kill(server.pid(), SIGTERM);
+        const auto ended = std::chrono::steady_clock::now();
+        // A hang would take for ever; the limit only bounds a loaded machine.
+        EXPECT_EQ(p.waitExit(60s), platform::displayLostExitCode) << p.out() << p.err();
+        std::printf("[ FIGURE   ] %s: ended %.2f s after its display\n", where,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - ended).count());
+        EXPECT_NE(p.out().find("The connection to the display " + display + " was lost. Exiting"),
+                  std::string::npos)
+            << p.out();
+        server.waitExit(60s);
+    }
+}
+
+// `zentrop --cpu | head -n 3`: once the reader has its lines and goes,
+// every later line goes to a pipe nobody reads. Stepping and the shut-down
+// still write lines; the session goes on and "Quit" ends it with 0.
+TEST(SessionEndBinary, AConsoleNobodyReadsDoesNotEndTheSession)
+{
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        ZENTROP_WINDOW_TEST_CANNOT_RUN("xdotool is not installed");
+    int console[2];
+    ASSERT_EQ(pipe(console), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, console[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, console[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::string program = testsupport::zentropBinary();
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--cpu2"), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(console[1]);
+    EndOnExit guard{{pid}};
+
+    // head -n 3: three lines, then the reading end closes.
+    std::string head;
+    char c;
+    while (std::count(head.begin(), head.end(), '\n') < 3 && read(console[0], &c, 1) == 1)
+        head += c;
+    close(console[0]);
+    ASSERT_EQ(std::count(head.begin(), head.end(), '\n'), 3) << head;
+
+    const std::string window = testsupport::programWindow(pid);
+    ASSERT_FALSE(window.empty());
+    // Shift+Right and Shift+Left step through the set; Enter opens "File",
+    // Up wraps to its last item, "Quit".
+    for (const char* step : {"Right", "Left", "Right"})
+        ASSERT_TRUE(xdotool("windowfocus --sync " + window + " keydown shift key " + step + " keyup shift"));
+    ASSERT_TRUE(typeInto(window, "Return Up Return"));
+    int status = 0;
+    ASSERT_TRUE(waitForState([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
+    guard.pids.clear();
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+}
+
+// Under the C locale (containers, ssh sessions) a name typed into the real
+// save dialog comes back as typed: "münchen.frac" is written as that file,
+// not as "m?nchen.frac", and the load dialog reads it back.
+TEST(SessionEndBinary, UnderTheCLocaleANonAsciiNameIsSavedAndLoadedAsTyped)
+{
+    if (std::system("command -v zenity >/dev/null && command -v xdotool >/dev/null") != 0)
+        ZENTROP_WINDOW_TEST_CANNOT_RUN("needs zenity and xdotool");
+    const TemporaryFolder folder;
+    const std::string name = "m\xc3\xbcnchen.frac";  // münchen.frac
+    ChildProcess p({testsupport::zentropBinary(), "--cpu2"}, {{"LANG", "C"}, {"LC_ALL", "C"}},
+                   folder.path.string());
+    ASSERT_TRUE(p.waitForOutput("OpenGL 2.0 is ", 60s)) << p.out();
+    EndOnExit dialogs;
+    const auto endDialogs = [&] {
+        for (int pid : childrenNamed(p.pid(), "zenity"))
+            dialogs.pids.push_back(pid);
+    };
+    const std::string window = testsupport::programWindow(p);
+
+    // "File", then "Save to disk", second from the end.
+    ASSERT_TRUE(typeInto(window, "Return Up Up Return"));
+    std::string dialog;
+    ASSERT_TRUE(waitForState([&] { return !(dialog = shownWindow("Select Fractal File")).empty(); }));
+    endDialogs();
+    ASSERT_TRUE(xdotool("windowfocus --sync " + dialog + " key ctrl+a"));
+    ASSERT_TRUE(xdotool("type --delay 80 '" + name + "'"));
+    ASSERT_TRUE(xdotool("windowfocus --sync " + dialog + " key Return"));
+    ASSERT_TRUE(p.waitForOutput("Saved fractal 0", 120s)) << p.out();
+    std::vector<std::string> listing;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+        listing.push_back(entry.path().filename().string());
+    EXPECT_EQ(listing, std::vector<std::string>{name});
+
+    // "Load from disk", third from the end; a name starting with '/' opens
+    // the dialog's location field.
+    ASSERT_TRUE(typeInto(window, "Return Up Up Up Return"));
+    ASSERT_TRUE(waitForState([&] { return !(dialog = shownWindow("Load fractals")).empty(); }));
+    endDialogs();
+    ASSERT_TRUE(xdotool("windowfocus --sync " + dialog + " type --delay 80 '" +
+                        (folder.path / name).string() + "'"));
+    ASSERT_TRUE(xdotool("windowfocus --sync " + dialog + " key Return"));
+    EXPECT_TRUE(p.waitForOutput("Loaded  1 fractals.", 120s)) << p.out();
+
+    ASSERT_TRUE(typeInto(window, "Return Up Return"));
+    EXPECT_EQ(p.waitExit(60s), 0) << p.out();
+}
