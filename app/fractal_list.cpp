@@ -84,19 +84,11 @@ void queueFractal(const FractalRecord& record)
     pendingFractals.push_back(liveFractal);
 }
 
-void endZoomForChosenRecord()
+void dropFramesBeyondQueue()
 {
-    const bool zooming = zoomRunning || (animating && stepDirection == 0);
-    zoomRunning = false;
-    if (stepDirection == 0)
-        animating = false;
-    if (!zooming)
-        return;
-    // The frames the zoom's steps asked for and the dispatcher has not begun
-    // would only compute the chosen record again: one frame stays for each
-    // queued record, and one for the frame in progress, whose end counts
-    // one off. Holding the frame lock, when free, keeps a frame from
-    // starting meanwhile.
+    // One frame stays for each queued record, and one for the frame in
+    // progress, whose end counts one off. Holding the frame lock, when
+    // free, keeps a frame from starting meanwhile.
     std::unique_lock<std::mutex> frame(computeFrameMutex, std::try_to_lock);
     const int inProgress = frame.owns_lock() ? 0 : 1;
     int queued = 0;
@@ -106,6 +98,18 @@ void endZoomForChosenRecord()
     }
     std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
     framesOutstanding = std::min(framesOutstanding, queued + inProgress);
+}
+
+void endZoomForChosenRecord()
+{
+    const bool zooming = zoomRunning || (animating && stepDirection == 0);
+    zoomRunning = false;
+    if (stepDirection == 0)
+        animating = false;
+    // The frames the zoom's steps asked for and the dispatcher has not begun
+    // would only compute the chosen record again.
+    if (zooming)
+        dropFramesBeyondQueue();
 }
 
 void keepIdsAbove(const std::vector<FractalRecord>& records)

@@ -31,6 +31,11 @@ void queueFractal(const FractalRecord& record);
 // its steps asked for that the dispatcher has not begun are dropped.
 void endZoomForChosenRecord();
 
+// Drops the frames asked for that the dispatcher has not begun, beyond one
+// for each queued record and one for a frame in progress: what a stopped
+// animation asked for and no longer needs.
+void dropFramesBeyondQueue();
+
 // Moves nextFractalId above every id of `records` (never past the largest
 // int), so that a catalogue record added later starts a family of its own.
 void keepIdsAbove(const std::vector<FractalRecord>& records);

@@ -7,6 +7,7 @@
 #include "app/input_callbacks.h"
 #include "app/input_callbacks_test_hooks.h"
 #include "app/state.h"
+#include "app/stepper.h"
 #include "display/reshape.h"
 
 namespace {
@@ -19,11 +20,20 @@ bool cursorSeen = false;
 double lastCursorX = 0.0, lastCursorY = 0.0;
 std::optional<WindowSizes> sizesSeen;
 
+void showCurrentRecordAfterStop()
+{
+    if (!benchmarkMode && settleOnCurrentRecord())
+        requestOneMoreFrame();
+}
+
 void startDrag(PixelPoint at)
 {
-    // A press stops any running animation (zoom, cycling, benchmark).
-    zoomRunning = false;
-    animating = false;
+    // A press stops a running zoom or cycling; a benchmark runs on, so that
+    // every record of its set is computed.
+    if (!benchmarkMode) {
+        zoomRunning = false;
+        animating = false;
+    }
     selectionX0 = at.x;
     selectionY0 = at.y;
     selectionX1 = at.x;
@@ -41,12 +51,17 @@ void endDrag(PixelPoint at, int framebufferWidth, int framebufferHeight)
     // A release on the press point, or on its row or column, encloses no
     // area: no zoom, and zoom mode stays armed with the cursor tracked.
     // The same holds while the window has no framebuffer to map through.
-    if (at.x == selectionX0 || at.y == selectionY0)
+    // A zoom the press stopped partway then ends on its record at once.
+    if (at.x == selectionX0 || at.y == selectionY0) {
+        showCurrentRecordAfterStop();
         return;
+    }
     const auto taken = selectionInImagePixels({selectionX0, selectionY0}, at, imageWidth,
                                               imageHeight, framebufferWidth, framebufferHeight);
-    if (!taken)
+    if (!taken) {
+        showCurrentRecordAfterStop();
         return;
+    }
 
     selectionVisible = false;
     zoomMode = false;
@@ -82,8 +97,9 @@ void handleCursorMove(PixelPoint at)
     selectionVisible = true;
     selectionX1 = at.x;
     selectionY1 = at.y;
-    // No frame is computed while the rectangle is being dragged.
-    if (dragging)
+    // No frame is computed while the rectangle is being dragged; a
+    // benchmark's frames still are.
+    if (dragging && !benchmarkMode)
         cancelFrameRequests();
 }
 

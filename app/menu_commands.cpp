@@ -42,17 +42,19 @@ Command palette(int type)
     return {[type](int, CGlutMenu*) { paletteType = type; }, true};
 }
 
-void toggleCycle(int item, CGlutMenu* menu)
+void toggleCycle(int, CGlutMenu*)
 {
     clearPending();
-    // Cycling replaces a running benchmark: its settings come back first.
-    stopBenchmark();
-    if (stepDirection != 0) {
-        menu->SetTick(item, false);
+    if (stepDirection != 0 || benchmarkMode) {
+        // Also ends a running benchmark, without its total and with what it
+        // changed put back; nothing cycles after it.
+        stopBenchmark();
         stepDirection = 0;
         animating = false;
+        // A zoom stopped partway leaves the view between records: the
+        // current record is drawn, by the frame this command asks for.
+        settleOnCurrentRecord();
     } else {
-        menu->SetTick(item, true);
         stepDirection = 1;
         animating = true;
     }
@@ -147,7 +149,7 @@ void mainMenuCallback(int& item, CGlutMenu* menu, void*)
         recomputeRequested = found->second.requestsFrame;
     }
 
-    updatePaletteMenuTicks(paletteMenu());
+    showSettingsInMenus();
     if (paletteType != paletteBefore)
         recomputeRequested = true;
     if (recomputeRequested)
@@ -165,13 +167,10 @@ void startBenchmark()
         // An empty set keeps "no current record", so nothing indexes past it.
         currentFractal = fractalList.empty() ? -1 : 0;
     }
-    // The stepper's first pass ends this zoom at once, applying and queuing
-    // record 0.
-    zoomRunning = true;
-    setDevicesMenuTick(labelSyncMode, true);
     syncMode = true;
 
-    if (!cpuMode) {
+    benchmarkSavedSharing = !cpuMode;
+    if (benchmarkSavedSharing) {
         savedInteropAllowed = interopAllowed;
         interopAllowed = true;
         savedCLDeviceIndex = clDeviceIndex;
@@ -179,12 +178,13 @@ void startBenchmark()
         const bool sharingBefore = interopInUse;
         const bool sharing = interopAvailable();
         setInteropInUse(sharing, sharing != sharingBefore);
-        // The Devices menu shows the state the benchmark computes in.
-        setDevicesMenuTick(labelUseShaders, useGL2);
-        setDevicesMenuTick(labelUseInterop, interopInUse);
     }
 
+    // The stepper's first pass starts the run from record 0; an earlier
+    // animation's remaining steps are not part of it.
     benchmarkMode = true;
     stepDirection = 1;
     animating = true;
+    // The menus show the state the benchmark computes in.
+    showSettingsInMenus();
 }

@@ -1,5 +1,6 @@
 #include "app/menu_ticks.h"
 
+#include "app/devices_commands.h"
 #include "app/state.h"
 
 using GlutMenu::CGlutMenu;
@@ -43,6 +44,21 @@ void updatePrecisionTicks(CGlutMenu* menu)
     } else {
         tickByLabel(menu, labelExtendedPrecision, false);
     }
+}
+
+void showSettingsInMenus()
+{
+    updatePaletteMenuTicks(paletteMenu());
+    if (CGlutMenu* file = fileMenu()) {
+        tickByLabel(file, labelCycle, stepDirection != 0 && !benchmarkMode);
+        tickByLabel(file, labelToggleTimingLogs, timingLogs);
+    }
+    showDevicesSettings(devicesMenu());
+}
+
+CGlutMenu* fileMenu()
+{
+    return menuBar.GetSubMenu(menuBar.FindItem(labelFile));
 }
 
 CGlutMenu* paletteMenu()

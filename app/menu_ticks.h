@@ -19,6 +19,14 @@ void updatePaletteMenuTicks(GlutMenu::CGlutMenu* paletteMenu);
 // precision items of the Devices menu. A null menu is ignored.
 void updatePrecisionTicks(GlutMenu::CGlutMenu* devicesMenu);
 
+// Every tick and availability that shows a setting, from the settings as
+// they are: the palette, "Cycle" (ticked while cycling, not during a
+// benchmark), "Toggle Timing Logs" and the whole Devices menu. Run after
+// each change of settings; menus not built yet are skipped.
+void showSettingsInMenus();
+
+// The sub-menu of the bar item "File"; null before the tree is built.
+GlutMenu::CGlutMenu* fileMenu();
 // The sub-menu of the bar item "Palette"; null before the tree is built.
 GlutMenu::CGlutMenu* paletteMenu();
 // The sub-menu of the bar item "Devices"; null before the tree is built.

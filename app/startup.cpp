@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "app/input_callbacks.h"
 #include "app/lifecycle_callbacks.h"
 #include "app/device_list.h"
+#include "app/menu_ticks.h"
 #include "app/menu_tree.h"
 #include "app/shutdown.h"
 #include "app/state.h"
@@ -81,10 +83,80 @@ void loadShaderEntryPointsIfPresent(bool& shadersAvailable)
     shadersAvailable = true;
 }
 
+// The settings the command line writes, to parse it again without
+// disturbing the real outcome.
+struct CommandLineSettings {
+    bool cpuMode, useDouble, useExtended, tenBitColour, useGL2, interopAllowed, syncMode,
+        benchmarkMode, animating;
+    int cpuThreadCount, stepDirection;
+    std::int64_t clDeviceIndex;
+
+    static CommandLineSettings current()
+    {
+        return {::cpuMode,        ::useDouble, ::useExtended,   ::tenBitColour,
+                ::useGL2,         ::interopAllowed, ::syncMode, ::benchmarkMode,
+                ::animating,      ::cpuThreadCount, ::stepDirection, ::clDeviceIndex};
+    }
+    void restore() const
+    {
+        ::cpuMode = cpuMode;
+        ::useDouble = useDouble;
+        ::useExtended = useExtended;
+        ::tenBitColour = tenBitColour;
+        ::useGL2 = useGL2;
+        ::interopAllowed = interopAllowed;
+        ::syncMode = syncMode;
+        ::benchmarkMode = benchmarkMode;
+        ::animating = animating;
+        ::cpuThreadCount = cpuThreadCount;
+        ::stepDirection = stepDirection;
+        ::clDeviceIndex = clDeviceIndex;
+    }
+};
+
+// What --bench: forces and the command line without it leaves.
+struct SettingsWithoutBenchmark {
+    bool interopAllowed = true;
+    bool syncMode = false;
+};
+
+// Parses argv once more from `before` (the settings ahead of the real
+// parse) without the elements that the parser takes as --bench:, quietly,
+// on the device list as it stands; the real outcome is then put back.
+SettingsWithoutBenchmark parseWithoutBenchmark(int argc, char** argv,
+                                               const CommandLineSettings& before)
+{
+    const CommandLineSettings parsed = CommandLineSettings::current();
+    CommandLineDevices devices = programDevices();
+    devices.enumerate = [](bool) {};
+    std::ostringstream quiet;
+    bool precisionForced = false;
+    std::filesystem::path benchFile;
+
+    std::vector<char*> kept{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i])
+            continue;
+        before.restore();
+        char* single[] = {argv[0], argv[i]};
+        parseArguments(2, single, &precisionForced, &benchFile, devices, quiet);
+        if (!benchmarkMode)
+            kept.push_back(argv[i]);
+    }
+    before.restore();
+    parseArguments(static_cast<int>(kept.size()), kept.data(), &precisionForced, &benchFile,
+                   devices, quiet);
+    const SettingsWithoutBenchmark plain{interopAllowed, syncMode};
+    parsed.restore();
+    return plain;
+}
+
 // Loads the set of --bench:. A set that cannot be loaded leaves nothing to
-// step through, so the benchmark is called off and the program starts as
-// without it.
-bool loadBenchmarkSet(const std::filesystem::path& benchFile)
+// step through: the benchmark is called off, what --bench: forced returns
+// to what the rest of the command line asks for, and the menus show that,
+// so the program runs as started without --bench:, on the catalogue's
+// Mandelbrot.
+bool loadBenchmarkSet(const std::filesystem::path& benchFile, const SettingsWithoutBenchmark& plain)
 {
     if (loadFractals(benchFile))
         return true;
@@ -92,7 +164,9 @@ bool loadBenchmarkSet(const std::filesystem::path& benchFile)
     benchmarkMode = false;
     animating = false;
     stepDirection = 0;
-    syncMode = false;
+    syncMode = plain.syncMode;
+    interopAllowed = plain.interopAllowed;
+    showSettingsInMenus();
     return false;
 }
 
@@ -118,11 +192,15 @@ void sizeImageAndThreads()
 // The command line, then the compute device and precision it leaves. The
 // command line ends the process itself for --list, --help and an invalid
 // --deviceN; it needs the device list and the worker pool in place.
-std::filesystem::path readCommandLineAndChooseDevice(int argc, char** argv)
+std::filesystem::path readCommandLineAndChooseDevice(int argc, char** argv,
+                                                     SettingsWithoutBenchmark* plain)
 {
     bool precisionForced = false;
     std::filesystem::path benchFile;
+    const CommandLineSettings before = CommandLineSettings::current();
     parseCommandLine(argc, argv, &precisionForced, &benchFile);
+    if (benchmarkMode)
+        *plain = parseWithoutBenchmark(argc, argv, before);
 
     std::vector<bool> deviceHasDouble;
     for (const OpenCLDeviceRecord& device : openCLState.devices)
@@ -304,7 +382,9 @@ int zentropMain(int argc, char** argv)
     pool.emplace(cpuThreadCount, &cpuPrecision, imageWidth, imageHeight, resultBuffer.get());
     cpuThreads = &*pool;
 
-    const std::filesystem::path benchFile = readCommandLineAndChooseDevice(argc, argv);
+    SettingsWithoutBenchmark plainSettings;
+    const std::filesystem::path benchFile =
+        readCommandLineAndChooseDevice(argc, argv, &plainSettings);
 
     const bool tenBitRequest = startGlfw();
     createWindows(tenBitRequest);
@@ -313,7 +393,7 @@ int zentropMain(int argc, char** argv)
     buildMenus();
 
     // The benchmark's set, or the catalogue's Mandelbrot.
-    if (!benchmarkMode || !loadBenchmarkSet(benchFile))
+    if (!benchmarkMode || !loadBenchmarkSet(benchFile, plainSettings))
         addBuiltInFractal(0, 0);
 
     // Idle until the first frame on a device asks for a build.

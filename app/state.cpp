@@ -207,6 +207,7 @@ int scrollAccumulator = 0;
 
 std::int64_t savedCLDeviceIndex = -1;
 bool savedInteropAllowed = true;
+bool benchmarkSavedSharing = false;
 
 std::atomic<bool> stopCompute{false};
 std::atomic<bool> quitRequested{false};

@@ -78,6 +78,9 @@ extern int scrollAccumulator;       // wheel steps since the last step through t
 // and gives the sharing allowance back.
 extern std::int64_t savedCLDeviceIndex;
 extern bool savedInteropAllowed;
+// The running benchmark saved the two above (it started on a device) and
+// gives the allowance back at its end, on whatever it computes by then.
+extern bool benchmarkSavedSharing;
 
 // ---- The windows and file names (main thread) ---------------------------
 extern int initialWindowWidth, initialWindowHeight;

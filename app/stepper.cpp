@@ -15,19 +15,28 @@
 
 namespace {
 
-// Set by the first pass of a benchmark, which starts the run afresh;
-// cleared whenever no benchmark runs.
-bool benchmarkBegun = false;
+// The benchmark pass in progress. It keeps its own place in the set, so
+// that whatever the user shows meanwhile, each record of the set is
+// computed once in the run, in order.
+struct BenchmarkRun {
+    bool begun = false;          // its first pass has run
+    std::uint64_t loads = 0;     // fractalListLoads at the start
+    int count = 0;               // records of the set at the start
+    int at = -1;                 // the record whose frames the run asks for
+    bool atComputed = true;      // that record's own frame was asked for
+};
+BenchmarkRun run;
+
+int benchmarkFramesDueNow()
+{
+    std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
+    return benchmarkFramesDue;
+}
 
 int framesOutstandingNow()
 {
     std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
     return framesOutstanding;
-}
-
-bool benchmarkStepping()
-{
-    return animating && benchmarkMode && stepDirection != 0;
 }
 
 FractalRecord& currentRecord()
@@ -58,6 +67,14 @@ bool viewShows(const FractalRecord& record)
 {
     return viewXMax == record.xMax && viewXMin == record.xMin && viewYMax == record.yMax &&
            viewYMin == record.yMin;
+}
+
+void setView(const PlaneRect& rect)
+{
+    viewXMin = rect.xMin;
+    viewXMax = rect.xMax;
+    viewYMin = rect.yMin;
+    viewYMax = rect.yMax;
 }
 
 void zoomEnd()
@@ -164,18 +181,21 @@ void leaveBenchmark()
     stepDirection = 0;
     benchmarkMode = false;
     syncMode = false;
-    benchmarkBegun = false;
+    run = {};
+    // Also when a failed build moved the run to the CPU meanwhile: the
+    // allowance is the user's again.
+    if (benchmarkSavedSharing || !cpuMode)
+        interopAllowed = savedInteropAllowed;
+    benchmarkSavedSharing = false;
     if (!cpuMode) {
         // The kernels were built for the benchmark's sharing state; sharing
         // follows the restored allowance again.
         const bool benchmarkInterop = interopInUse;
-        interopAllowed = savedInteropAllowed;
         const bool sharing = interopAvailable();
         setInteropInUse(sharing,
                         clDeviceIndex != savedCLDeviceIndex || sharing != benchmarkInterop);
-        setDevicesMenuTick(labelUseInterop, interopInUse);
     }
-    setDevicesMenuTick(labelSyncMode, false);
+    showSettingsInMenus();
 }
 
 void benchmarkEnd()
@@ -215,14 +235,6 @@ void cyclingStep()
 {
     std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
     if (!canStepFractal(stepDirection)) {
-        if (benchmarkMode) {
-            // The report comes before any further frame is asked for; the
-            // last record is then shown once more.
-            benchmarkEnd();
-            stepFractal(0, false);
-            animating = false;
-            return;
-        }
         stepDirection = -stepDirection;
         // A set of one record has nothing to step to, and nothing new to
         // compute.
@@ -241,15 +253,79 @@ void cyclingStep()
     applyFractal(to);
 }
 
-// The first pass of a benchmark: what was asked for before the run is not
-// part of it (a frame being computed ends first; the rest is dropped), the
-// time sum starts from 0, and record 0 is computed inside the run, by a
-// stopped zoom's end when one is still running.
-void beginBenchmark()
+// Shows record `index` of the run at its own bounds, asking for its frame.
+void benchmarkJump(int index)
 {
-    benchmarkBegun = true;
+    currentFractal = index;
+    applyFractal(currentRecord());
+    queueFractal(currentRecord());
+    requestOneMoreFrame();
+    run.at = index;
+    run.atComputed = true;
+}
+
+// One pass of the run: a step of the zoom onto the record it is at, that
+// record itself when a zoom onto it was cut short, or the next record of
+// the set (the end after the last). Each asks for exactly one frame.
+void benchmarkStep()
+{
+    std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
+    setX87ForPrecision(3);
+    // The run's place, whatever record the user chose meanwhile.
+    if (run.at >= 0)
+        currentFractal = run.at;
+    if (zoomRunning) {
+        zoomStepOnce();
+        requestOneMoreFrame();
+        run.atComputed = !zoomRunning;
+        return;
+    }
+    if (!run.atComputed) {
+        benchmarkJump(run.at);
+        return;
+    }
+    const int next = run.at + 1;
+    if (next >= run.count) {
+        // The report comes before any further frame is asked for; the last
+        // record is then shown once more.
+        benchmarkEnd();
+        stepFractal(0, false);
+        animating = false;
+        return;
+    }
+    const FractalRecord& to = fractalList[static_cast<std::size_t>(next)];
+    if (run.at < 0 || fractalList[static_cast<std::size_t>(run.at)].id != to.id) {
+        benchmarkJump(next);
+        return;
+    }
+    // Within a zoom family the run animates from the record before, as
+    // cycling does, and from its bounds: the same frames whatever the
+    // user showed in between.
+    const PlaneRect from = planeRectOf(fractalList[static_cast<std::size_t>(run.at)]);
+    setView(from);
+    if (viewShows(to)) {
+        benchmarkJump(next);
+        return;
+    }
+    zoomToRecord(next);
+    run.at = next;
+    run.atComputed = false;
+    zoomStepOnce();
+    requestOneMoreFrame();
+    run.atComputed = !zoomRunning;
+}
+
+// The first pass of a benchmark: what was asked for before the run is not
+// part of it (a frame or a kernel build in progress ends first, without
+// holding up the window: the pass waits for it; the rest is dropped), nor
+// are an earlier animation's remaining steps. The time sum starts from 0
+// and the run from record 0. False while it waits.
+bool beginBenchmark()
+{
     {
-        std::lock_guard<std::mutex> frame(computeFrameMutex);
+        std::unique_lock<std::mutex> frame(computeFrameMutex, std::try_to_lock);
+        if (!frame.owns_lock())
+            return false;
         cancelFrameRequests();
         {
             std::lock_guard<std::mutex> lock(pendingMutex);
@@ -259,13 +335,44 @@ void beginBenchmark()
         benchmarkTime = 0;
         benchmarkFramesDue = 0;
     }
-    if (zoomRunning) {
-        stepperPass();
-        return;
-    }
+    zoomRunning = false;
     std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
-    if (hasCurrentFractal())
-        stepFractal(0, false);
+    run = {};
+    run.begun = true;
+    run.loads = fractalListLoads;
+    run.count = static_cast<int>(fractalList.size());
+    benchmarkStep();
+    return true;
+}
+
+// A benchmark pass when the run's last frame has been computed. A request
+// for it that something dropped (a chosen record ends the frames of an
+// animation) is made again, so no record goes uncomputed.
+bool runBenchmarkIfDue()
+{
+    if (!run.begun) {
+        if (!beginBenchmark())
+            return false;
+    } else {
+        if (fractalListLoads != run.loads) {
+            // The set was replaced: there is no pass of it to finish.
+            stopBenchmark();
+            animating = false;
+            return true;
+        }
+        const int outstanding = framesOutstandingNow();
+        if (benchmarkFramesDueNow() > 0) {
+            if (outstanding == 0)
+                requestOneMoreFrame();
+            return false;
+        }
+        if (outstanding > 0)
+            return false;
+        benchmarkStep();
+    }
+    if (benchmarkMode)
+        expectBenchmarkFrame();
+    return true;
 }
 
 }  // namespace
@@ -300,33 +407,36 @@ void stepperPass()
 
 void stopBenchmark()
 {
-    if (benchmarkMode)
-        leaveBenchmark();
+    if (!benchmarkMode)
+        return;
+    leaveBenchmark();
+    animating = false;
 }
 
 bool runStepperIfDue()
 {
-    // A benchmark paused by a mouse press and resumed keeps its sum.
     if (!benchmarkMode)
-        benchmarkBegun = false;
+        run = {};
     if (!animating)
         return false;
-
-    if (benchmarkStepping()) {
-        // Each step's frame is computed and timed before the next step, so
-        // the report comes after the last record's frame.
-        if (!benchmarkBegun)
-            beginBenchmark();
-        else if (framesOutstandingNow() > 0)
-            return false;
-        else
-            stepperPass();
-        if (benchmarkMode)
-            expectBenchmarkFrame();
-        return true;
-    }
+    if (benchmarkMode && stepDirection != 0)
+        return runBenchmarkIfDue();
     if (framesOutstandingNow() > maxFramesOutstandingForStep)
         return false;
     stepperPass();
+    return true;
+}
+
+bool settleOnCurrentRecord()
+{
+    std::lock_guard<std::recursive_mutex> lock(fractalListMutex);
+    const bool zooming = zoomRunning;
+    zoomRunning = false;
+    if (!hasCurrentFractal() || (!zooming && viewShows(currentRecord())))
+        return false;
+    // The steps' frames still waiting would show views between records.
+    dropFramesBeyondQueue();
+    applyFractal(currentRecord());
+    queueFractal(currentRecord());
     return true;
 }

@@ -10,25 +10,35 @@ constexpr int zoomStepCount = 20;
 constexpr int maxFramesOutstandingForStep = 3;
 
 // Runs one stepper pass when an animation is active and the compute side is
-// not too far behind; returns whether it ran. During a benchmark a pass
-// waits until every requested frame has been computed, so each step's frame
-// is timed before the next step and the report comes after the last
-// record's frame; only the frame each pass asks for counts into the total.
-// The first pass of a benchmark drops what was asked for before it and
-// queues record 0 (or finishes a stopped zoom onto it).
+// not too far behind; returns whether it ran. A benchmark runs its own
+// pass over the set as it was at the start: it begins once no frame or
+// kernel build is in progress (the window lives meanwhile), drops what was
+// asked for before it, including an earlier animation's remaining steps,
+// and then computes each record of the set in order, whatever the user
+// shows meanwhile; each pass waits until the frame it asked for has been
+// computed and timed, and only those frames count into the total. A set
+// replaced during the run ends it without a total.
 bool runStepperIfDue();
 
 // Ends a running benchmark without its report ("Cycle" chosen during it):
 // the sum is dropped, synchronous mode and the sharing settings are restored
-// as at the benchmark's end, and stepping stops. Nothing when none runs.
+// as at the benchmark's end, the menus show them, and stepping stops.
+// Nothing when none runs.
 void stopBenchmark();
+
+// An animation stopped partway with no new zoom to follow (cycling
+// switched off, a click that encloses no area): a zoom still running ends
+// without its steps, and when the view is not on the current record, the
+// steps' frames not begun are dropped and the record is applied and queued.
+// Returns whether it queued; the caller asks for its frame.
+bool settleOnCurrentRecord();
 
 // One stepper pass: zoom start and step, or a cycling step, by the
 // animation state. A cycling step onto the next record of the same zoom
 // family (equal ids) animates from the bounds on screen to the record's
 // over 20 passes and computes the record once, at the end; a step onto any
 // other record jumps and queues it once. A set of one record has nothing to
-// step to: cycling it computes nothing.
+// step to: cycling it computes nothing. Not for a benchmark's passes.
 void stepperPass();
 
 // "Total rendering time " + seconds in the stream's default format + " s".

@@ -21,6 +21,7 @@
 #include "app/stepper.h"
 #include "menu_test_fixture.h"
 #include "platform/file_dialog.h"
+#include "compute/compute_frame.h"
 #include "compute/cpu_threads.h"
 #include "toolkit/text_input.h"
 
@@ -263,13 +264,14 @@ TEST_F(MenuCommands, AnItemOutsideTheMenuRunsOnlyTheClosingSteps)
 }
 
 // Runs the stepper as the frame loop does, with every requested frame
-// computed at once, until the animation stops.
+// computed (and timed into a benchmark) at once, until the animation stops.
 void runStepperToTheEnd()
 {
     for (int pass = 0; pass < 500 && animating; ++pass) {
         {
             std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
-            framesOutstanding = 0;
+            for (; framesOutstanding > 0; --framesOutstanding)
+                countBenchmarkFrame(1);
         }
         runStepperIfDue();
     }
@@ -286,7 +288,6 @@ TEST_F(MenuCommands, BenchmarkOnTheCpuStartsFromRecordZeroAndLeavesTheSharingSet
     choose({"File", "Benchmark"});
     EXPECT_EQ(currentFractal, 0);
     EXPECT_TRUE(pendingFractals.empty());
-    EXPECT_TRUE(zoomRunning);
     EXPECT_TRUE(syncMode);
     EXPECT_TRUE(ticked(devicesMenu(), "Synchronous Mode (faster/menus less responsive)"));
     EXPECT_TRUE(benchmarkMode);
@@ -369,7 +370,7 @@ TEST_F(MenuBenchmarkOnADevice, ASecondBenchmarkWhileOneRunsIsIgnored)
     EXPECT_FALSE(ticked(devicesMenu(), "Use OpenGL/OpenCL interop"));
 }
 
-TEST_F(MenuBenchmarkOnADevice, CycleDuringABenchmarkEndsItWithoutAReportThenCycles)
+TEST_F(MenuBenchmarkOnADevice, CycleDuringABenchmarkEndsItWithoutAReportAndStops)
 {
     runStepperIfDue();
     testing::internal::CaptureStdout();
@@ -381,11 +382,16 @@ TEST_F(MenuBenchmarkOnADevice, CycleDuringABenchmarkEndsItWithoutAReportThenCycl
     EXPECT_FALSE(ticked(devicesMenu(), "Synchronous Mode (faster/menus less responsive)"));
     EXPECT_FALSE(interopAllowed);
     EXPECT_FALSE(interopInUse);
+    EXPECT_FALSE(ticked(devicesMenu(), "Use OpenGL/OpenCL interop"));
     EXPECT_TRUE(kernelBuildState.rebuildRequested()) << "the kernels were built with sharing";
+    EXPECT_EQ(stepDirection, 0);
+    EXPECT_FALSE(animating);
+    EXPECT_FALSE(ticked(menuBar.GetSubMenu(0), "Cycle"));
+    EXPECT_FALSE(runStepperIfDue());
+    // Chosen again, it cycles.
+    choose({"File", "Cycle"});
     EXPECT_EQ(stepDirection, 1);
-    EXPECT_TRUE(animating);
     EXPECT_TRUE(ticked(menuBar.GetSubMenu(0), "Cycle"));
-    EXPECT_TRUE(pendingFractals.empty());
 }
 
 class MenuFileCommands : public MenuCommands {
