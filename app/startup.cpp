@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <thread>
 #include <vector>
 
+#include "app/benchmark_option.h"
 #include "app/command_line.h"
 #include "app/device_choice.h"
 #include "app/frame_loop.h"
@@ -18,7 +18,6 @@
 #include "app/input_callbacks.h"
 #include "app/lifecycle_callbacks.h"
 #include "app/device_list.h"
-#include "app/menu_ticks.h"
 #include "app/menu_tree.h"
 #include "app/shutdown.h"
 #include "app/state.h"
@@ -83,90 +82,15 @@ void loadShaderEntryPointsIfPresent(bool& shadersAvailable)
     shadersAvailable = true;
 }
 
-// The settings the command line writes, to parse it again without
-// disturbing the real outcome.
-struct CommandLineSettings {
-    bool cpuMode, useDouble, useExtended, tenBitColour, useGL2, interopAllowed, syncMode,
-        benchmarkMode, animating;
-    int cpuThreadCount, stepDirection;
-    std::int64_t clDeviceIndex;
-
-    static CommandLineSettings current()
-    {
-        return {::cpuMode,        ::useDouble, ::useExtended,   ::tenBitColour,
-                ::useGL2,         ::interopAllowed, ::syncMode, ::benchmarkMode,
-                ::animating,      ::cpuThreadCount, ::stepDirection, ::clDeviceIndex};
-    }
-    void restore() const
-    {
-        ::cpuMode = cpuMode;
-        ::useDouble = useDouble;
-        ::useExtended = useExtended;
-        ::tenBitColour = tenBitColour;
-        ::useGL2 = useGL2;
-        ::interopAllowed = interopAllowed;
-        ::syncMode = syncMode;
-        ::benchmarkMode = benchmarkMode;
-        ::animating = animating;
-        ::cpuThreadCount = cpuThreadCount;
-        ::stepDirection = stepDirection;
-        ::clDeviceIndex = clDeviceIndex;
-    }
-};
-
-// What --bench: forces and the command line without it leaves.
-struct SettingsWithoutBenchmark {
-    bool interopAllowed = true;
-    bool syncMode = false;
-};
-
-// Parses argv once more from `before` (the settings ahead of the real
-// parse) without the elements that the parser takes as --bench:, quietly,
-// on the device list as it stands; the real outcome is then put back.
-SettingsWithoutBenchmark parseWithoutBenchmark(int argc, char** argv,
-                                               const CommandLineSettings& before)
-{
-    const CommandLineSettings parsed = CommandLineSettings::current();
-    CommandLineDevices devices = programDevices();
-    devices.enumerate = [](bool) {};
-    std::ostringstream quiet;
-    bool precisionForced = false;
-    std::filesystem::path benchFile;
-
-    std::vector<char*> kept{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        if (!argv[i])
-            continue;
-        before.restore();
-        char* single[] = {argv[0], argv[i]};
-        parseArguments(2, single, &precisionForced, &benchFile, devices, quiet);
-        if (!benchmarkMode)
-            kept.push_back(argv[i]);
-    }
-    before.restore();
-    parseArguments(static_cast<int>(kept.size()), kept.data(), &precisionForced, &benchFile,
-                   devices, quiet);
-    const SettingsWithoutBenchmark plain{interopAllowed, syncMode};
-    parsed.restore();
-    return plain;
-}
-
 // Loads the set of --bench:. A set that cannot be loaded leaves nothing to
-// step through: the benchmark is called off, what --bench: forced returns
-// to what the rest of the command line asks for, and the menus show that,
-// so the program runs as started without --bench:, on the catalogue's
-// Mandelbrot.
+// step through: the benchmark is called off, so the program runs as started
+// without --bench:, on the catalogue's Mandelbrot.
 bool loadBenchmarkSet(const std::filesystem::path& benchFile, const SettingsWithoutBenchmark& plain)
 {
     if (loadFractals(benchFile))
         return true;
     std::cout << "Benchmark cancelled: no fractal set to run" << std::endl;
-    benchmarkMode = false;
-    animating = false;
-    stepDirection = 0;
-    syncMode = plain.syncMode;
-    interopAllowed = plain.interopAllowed;
-    showSettingsInMenus();
+    callOffBenchmarkOption(plain);
     return false;
 }
 

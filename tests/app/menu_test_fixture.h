@@ -16,6 +16,7 @@
 #include "app/menu_ticks.h"
 #include "app/menu_tree.h"
 #include "app/state.h"
+#include "app/stepper.h"
 #include "toolkit/glut_menu.h"
 #include "toolkit/message_overlay.h"
 #include "support/fractal_set_state.h"
@@ -57,6 +58,14 @@ inline void resetProgramState()
     stopCompute = false;
     savedCLDeviceIndex = -1;
     savedInteropAllowed = true;
+    benchmarkSavedSharing = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
+        benchmarkTime = 0;
+        benchmarkFramesDue = 0;
+    }
+    // The stepper forgets a benchmark run once none is in progress.
+    runStepperIfDue();
     mainWindow = nullptr;
     initialWindowWidth = 1024;
     initialWindowHeight = 768;

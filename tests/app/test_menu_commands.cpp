@@ -394,6 +394,22 @@ TEST_F(MenuBenchmarkOnADevice, CycleDuringABenchmarkEndsItWithoutAReportAndStops
     EXPECT_TRUE(ticked(menuBar.GetSubMenu(0), "Cycle"));
 }
 
+// The run moved to the CPU (the user's choice, or a failed kernel build,
+// which chooses it the same way): the sharing allowance is still the user's
+// at the end.
+TEST_F(MenuBenchmarkOnADevice, ItsEndOnTheCpuGivesTheSharingAllowanceBack)
+{
+    runStepperIfDue();
+    choose({"Devices", "CPU"});
+    ASSERT_TRUE(cpuMode);
+    runStepperToTheEnd();
+    EXPECT_FALSE(benchmarkMode);
+    EXPECT_FALSE(interopAllowed);
+    choose({"Devices", "Gfx:OpenCL 1.2"});
+    EXPECT_FALSE(interopInUse);
+    EXPECT_FALSE(ticked(devicesMenu(), "Use OpenGL/OpenCL interop"));
+}
+
 class MenuFileCommands : public MenuCommands {
 protected:
     void SetUp() override

@@ -584,8 +584,8 @@ TEST_F(Stepper, FramesAskedForDuringABenchmarkAreComputedButNotCounted)
 TEST_F(Stepper, ABenchmarkPausedByAMousePressAndResumedKeepsItsSum)
 {
     ASSERT_NO_FATAL_FAILURE(benchmarkThreeRecordsUpToTheSecond());
-    // The press of a selection stops the animation; its release resumes
-    // the stepping, as the benchmark still has a direction.
+    // The stepping stopped without the benchmark's end, then resumed, as
+    // the benchmark still has a direction.
     animating = false;
     zoomRunning = false;
     for (int pass = 0; pass < 3; ++pass)
@@ -599,7 +599,9 @@ TEST_F(Stepper, ABenchmarkPausedByAMousePressAndResumedKeepsItsSum)
     EXPECT_NE(log.find("Total rendering time 111 s\n"), std::string::npos) << log;
 }
 
-TEST_F(Stepper, ABenchmarkFromTheMenuFinishesTheStoppedZoomOntoRecordZeroFirst)
+// Whatever a stopped zoom left, the run starts at record 0 and counts its
+// set's frames only.
+TEST_F(Stepper, ABenchmarkFromTheMenuStartsAtRecordZeroWhateverAZoomLeft)
 {
     const std::map<int, std::string> totals = {{1, "1"}, {2, "11"}};
     for (const auto& [size, seconds] : totals) {
