@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <functional>
+#include <future>
+#include <thread>
 #include <iostream>
 #include <sstream>
 #include <mutex>
@@ -357,6 +359,31 @@ TEST_F(AnimationStops, CycleDuringABenchmarkEndsItOnTheCurrentRecordWithoutATota
     EXPECT_TRUE(benchmarkOverlay->Messages().empty());
     EXPECT_EQ(currentFractal, 1);
     expectCurrentRecordShown();
+}
+
+// A benchmark chosen while a kernel build (or a frame) holds the frame
+// lock: the frame loop goes on, and the run begins once the lock is free,
+// with none of what was asked for before it.
+TEST_F(AnimationStops, ABenchmarkWaitsForABuildWithoutHoldingUpTheWindow)
+{
+    makeSet();
+    std::promise<void> held, release;
+    std::thread build([&] {
+        std::lock_guard<std::mutex> frame(computeFrameMutex);
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    choose({"File", "Benchmark"});
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_FALSE(runStepperIfDue());
+    EXPECT_EQ(frames(), 1) << "the frame asked for before is still asked for";
+    release.set_value();
+    build.join();
+    settle();
+    EXPECT_EQ(counted.front(), "R0");
+    EXPECT_EQ(counted.back(), "R3");
+    EXPECT_EQ(counted.size(), 2u * zoomStepCount + 2);
 }
 
 }  // namespace
