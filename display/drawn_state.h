@@ -7,10 +7,11 @@
 // drawn when the captured state differs, and only then.
 //
 // Two things change with time alone: an open form's caret blinks and a menu
-// label too long for its box scrolls. Both advance when they are drawn, so
-// they are not part of the state; each widget says whether its next step is
-// due (CTextInput::CaretStepDue, CGlutMenu::ScrollStepDue), and stepDue()
-// asks the drawn ones.
+// label too long for its box scrolls. Both advance only when they are
+// drawn, so the captured state holds the step last shown and cannot see the
+// next one coming; each widget says whether its next step is due
+// (CTextInput::CaretStepDue, CGlutMenu::ScrollStepDue), and stepDue() asks
+// the drawn ones.
 //
 // Main thread only.
 #pragma once
