@@ -21,7 +21,6 @@
 // lanes run side by side; a pack whose lanes are all done is stored and
 // refilled with the next pixels, so one slow pixel holds up only its pack.
 #pragma once
-#include <bit>
 #include <cstdint>
 #include <limits>
 
@@ -109,6 +108,7 @@ struct VectorKernel {
         Active active;  // lanes that have neither escaped nor finished
         I count;     // steps that stayed within the bound
         std::int32_t steps;
+        std::int32_t look;   // step of the next look for NaN lanes, at most maxIters
         std::int32_t first;  // index of lane 0's pixel in the band
         std::int32_t used;   // lanes holding a pixel
     };
@@ -204,24 +204,14 @@ struct VectorKernel {
 
     static void settle(Pack& pk) { Masks::settle(pk.re, pk.im, pk.active, pk.count); }
 
-    // A pack is looked at for NaN lanes at steps 8, 16, 32, ...
-    static bool isNaNCheck(std::int32_t steps)
+    // At the pack's look (steps 8, 16, 32, ... and maxIters, where settling
+    // changes nothing), settles its NaN lanes and sets the next look.
+    static void settleAtLook(Pack& pk, std::int32_t maxIters)
     {
-        return steps >= firstNaNCheck && (steps & (steps - 1)) == 0;
-    }
-    // Steps from `steps` to the next look, at least 1 (in unsigned
-    // arithmetic: the look after 2^30 steps is at 2^31).
-    static std::int32_t stepsToNaNCheck(std::int32_t steps)
-    {
-        if (steps < firstNaNCheck)
-            return firstNaNCheck - steps;
-        const std::uint32_t taken = std::uint32_t(steps);
-        return std::int32_t(std::bit_ceil(taken + 1) - taken);
-    }
-    static void settleAtCheck(Pack& pk)
-    {
-        if (isNaNCheck(pk.steps))
-            settle(pk);
+        if (pk.steps != pk.look)
+            return;
+        settle(pk);
+        pk.look = pk.look > maxIters / 2 ? maxIters : 2 * pk.look;
     }
 
     static bool done(const Pack& pk, std::int32_t maxIters)
@@ -283,6 +273,7 @@ struct VectorKernel {
         pk.active = Masks::firstLanes(used);
         pk.count = I{};
         pk.steps = 0;
+        pk.look = job.maxIters < firstNaNCheck ? job.maxIters : firstNaNCheck;
         pk.first = cur.next;
         pk.used = used;
         cur.next += used;
@@ -323,11 +314,8 @@ struct VectorKernel {
             for (;;) {
                 std::int32_t room = maxIters;
 #pragma GCC unroll 8
-                for (int j = 0; j < Packs; ++j) {
-                    const std::int32_t steps = p[j].steps;
-                    room = maxIters - steps < room ? maxIters - steps : room;
-                    room = stepsToNaNCheck(steps) < room ? stepsToNaNCheck(steps) : room;
-                }
+                for (int j = 0; j < Packs; ++j)
+                    room = p[j].look - p[j].steps < room ? p[j].look - p[j].steps : room;
                 bool anyDone = false;
                 while (!anyDone && room > 0) {
                     if (budget <= 0) {
@@ -350,7 +338,7 @@ struct VectorKernel {
                 bool exhausted = false;
 #pragma GCC unroll 8
                 for (int j = 0; j < Packs; ++j) {
-                    settleAtCheck(p[j]);
+                    settleAtLook(p[j], maxIters);
                     if (done(p[j], maxIters)) {
                         store(p[j], out);
                         if (!load<Type>(p[j], cur, job)) {
@@ -411,7 +399,7 @@ struct VectorKernel {
             Pack& pk = rest[j];
             while (!done(pk, maxIters)) {
                 advance<Type>(pk, c);
-                settleAtCheck(pk);
+                settleAtLook(pk, maxIters);
                 if (--budget <= 0) {
                     budget = stepsBetweenStopChecks;
                     if (abandonRequested(job.abandon))
