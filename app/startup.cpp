@@ -303,7 +303,7 @@ int zentropMain(int argc, char** argv)
     // One worker per hardware thread, before the command line is read.
     // Owned here; destroyed explicitly at shut-down.
     std::optional<CPUThreads> pool;
-    pool.emplace(cpuThreadCount, &cpuPrecision, imageWidth, imageHeight, resultBuffer.get());
+    pool.emplace(cpuThreadCount, imageWidth, imageHeight, resultBuffer.get());
     cpuThreads = &*pool;
 
     SettingsWithoutBenchmark plainSettings;

@@ -74,10 +74,10 @@ const std::string labelPalette = "Palette";
 const std::string labelZoom = "Zoom";
 const std::string labelCPU = "CPU";
 
-// The shared-texture ring: the slot the next OpenCL frame writes, the slot
-// shown, and their lock.
+// The shared-texture ring: the slot the next OpenCL frame writes, the
+// frames finished into it, and their lock.
 std::uint64_t interopIndex = 0;
-std::uint64_t interopDisplayIndex = 1;
+std::uint64_t interopFramesFinished = 1;
 std::recursive_mutex interopMutex;
 SharedTextureReads sharedTextureReads;
 
@@ -177,10 +177,8 @@ std::atomic<std::int64_t> clDeviceIndex{-1};
 std::atomic<bool> benchmarkMode{false};
 
 CPUThreads* cpuThreads = nullptr;
-std::atomic<int> cpuPrecision{1};
 std::int64_t benchmarkTime = 0;
 int benchmarkFramesDue = 0;
-std::int64_t lastFrameTime = 0;
 std::atomic<int> useDoubleKernel{0};
 std::atomic<int> localWorkSize{widestGroupSide};
 KernelBuildState kernelBuildState;

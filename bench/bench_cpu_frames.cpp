@@ -106,10 +106,9 @@ struct SharedPool {
     explicit SharedPool(KernelSet set) : image(side * side)
     {
         setenv("ZENTROP_CPU_KERNELS", kernelSetName(set), 1);
-        pool = std::make_unique<CPUThreads>(0, &precision, side, side, image.data());
+        pool = std::make_unique<CPUThreads>(0, side, side, image.data());
         unsetenv("ZENTROP_CPU_KERNELS");
     }
-    std::atomic<int> precision{1};
     std::vector<std::uint16_t> image;
     std::unique_ptr<CPUThreads> pool;
 };

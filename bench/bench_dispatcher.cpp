@@ -28,7 +28,7 @@ public:
     explicit StepSetup(int maxIters)
     {
         resultBuffer = std::make_unique<std::uint16_t[]>(2 * imageWidth * imageHeight);
-        workers = std::make_unique<CPUThreads>(0, &cpuPrecision, imageWidth, imageHeight,
+        workers = std::make_unique<CPUThreads>(0, imageWidth, imageHeight,
                                                resultBuffer.get());
         cpuThreads = workers.get();
         cpuThreadCount = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

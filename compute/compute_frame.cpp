@@ -18,6 +18,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Nanoseconds the frame being computed took (computeFrameMutex); 0 until
+// it has taken any.
+std::int64_t lastFrameTime = 0;
+
 std::int64_t nanosecondsSince(Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
@@ -93,7 +97,7 @@ void computeIntoSharedTexture(const FractalRecord& record)
                    index);
     noteSharedTextureRect(index, planeRectOf(record));
     std::lock_guard<std::recursive_mutex> lock(interopMutex);
-    ++interopDisplayIndex;
+    ++interopFramesFinished;
     interopIndex = (interopIndex + 1) % interopTextureCount;
 }
 

@@ -68,13 +68,11 @@ extern std::atomic<bool> benchmarkMode;
 
 // ---- Dispatcher and OpenCL thread state --------------------------------
 extern CPUThreads* cpuThreads;               // set before the dispatcher starts
-extern std::atomic<int> cpuPrecision;        // 1 float, 2 double, 3 x87 extended
 extern std::int64_t benchmarkTime;           // benchmarkTimeMutex; nanoseconds
 // Frames the benchmark asked for and not yet timed (benchmarkTimeMutex):
 // only these count into benchmarkTime, so a frame asked by anything else
 // during a benchmark is computed but not counted.
 extern int benchmarkFramesDue;
-extern std::int64_t lastFrameTime;           // computeFrameMutex; nanoseconds
 extern std::atomic<int> useDoubleKernel;
 extern std::atomic<int> localWorkSize;     // side of the square work-groups (opencl_work_group.h)
 // The build requests and whether kernels exist for the newest; its own
@@ -96,7 +94,11 @@ void cancelFrameRequests();
 // ---- Shared-texture ring -------------------------------------------------
 extern std::uint64_t interopIndex;           // interopMutex
 inline constexpr std::uint64_t interopTextureCount = 2;  // textures in the ring
-extern std::uint64_t interopDisplayIndex;    // interopMutex
+// Shared-texture frames finished (interopMutex), not an index: the
+// dispatcher adds one per frame; the display reduces it modulo
+// interopTextureCount, which leaves the slot of the newest finished frame,
+// so a value other than the slot it showed means frames finished since.
+extern std::uint64_t interopFramesFinished;
 // Shared textures OpenGL may still read; its own lock, taken inside
 // interopMutex when at all.
 extern SharedTextureReads sharedTextureReads;

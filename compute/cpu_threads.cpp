@@ -80,10 +80,9 @@ bool computeBandOf(KernelSet kernels, int type, BandJob<T> job, BandRows rows)
 
 }  // namespace
 
-CPUThreads::CPUThreads(int activeWorkers, std::atomic<int>* precision, std::uint64_t width,
-                       std::uint64_t height, std::uint16_t* output, unsigned hardwareThreads)
-    : precision(precision),
-      width(width),
+CPUThreads::CPUThreads(int activeWorkers, std::uint64_t width, std::uint64_t height,
+                       std::uint16_t* output, unsigned hardwareThreads)
+    : width(width),
       height(height),
       threadCount(static_cast<std::uint64_t>(workerCount(hardwareThreads))),
       output(output),
@@ -96,9 +95,6 @@ CPUThreads::CPUThreads(int activeWorkers, std::atomic<int>* precision, std::uint
 {
     const int workers = workerCount(hardwareThreads);
     activeThreads = (activeWorkers < 1 || activeWorkers > workers) ? workers : activeWorkers;
-    // Every functor checks the code; check once before anything starts.
-    checkPrecisionCode(precision ? precision->load() : 0);
-
     logLine("Maximum CPU threads: " + std::to_string(activeThreads));
     threads.reserve(threadCount);
     for (int i = 1; i <= workers; ++i)
@@ -187,7 +183,8 @@ bool CPUThreads::RunFrame(int precisionCode, long double xMin, long double xMax,
     if (abandoned)
         return false;
     checkPrecisionCode(precisionCode);
-    precision->store(precisionCode);
+    if (cpuThreadsHooks::frameStartHookForTesting)
+        cpuThreadsHooks::frameStartHookForTesting(precisionCode);
     setX87ForPrecision(precisionCode);
 
     if (!isKnownFractalType(fractalType))
@@ -256,7 +253,6 @@ std::vector<std::int64_t> CPUThreads::BandsPerWorker() const
 CPUThreads::cpuThread::cpuThread(int index, std::uint16_t* output, CPUThreads* pool)
     : index(index), output(output), pool(pool)
 {
-    checkPrecisionCode(pool->precision ? pool->precision->load() : 0);
 }
 
 void CPUThreads::cpuThread::operator()()
@@ -283,11 +279,6 @@ void CPUThreads::cpuThread::operator()()
             // finished it.
             const Frame woke = pool->CurrentFrame();
             share = {woke.generation, woke.layout.bands, 0, index <= woke.activeWorkers};
-            const int code = pool->precision->load();
-            if (code < 1 || code > 3) {
-                logLine(precisionRangeMessage);
-                throw std::out_of_range(precisionRangeMessage);
-            }
             if (cpuThreadsHooks::wakeHookForTesting)
                 cpuThreadsHooks::wakeHookForTesting(index);
             if (pool->stop)

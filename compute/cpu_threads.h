@@ -23,13 +23,11 @@
 class CPUThreads {
 public:
     // Starts max(1, hardwareThreads) workers, numbered 1, 2, ... Prints
-    // "Maximum CPU threads: " and the active worker count. `precision` is the
-    // shared precision code (1 float, 2 double, 3 x87 extended); a code
-    // outside 1..3 throws std::out_of_range before any worker starts.
-    // `output` must hold width x height values. The kernel set is chosen
-    // here, once (chooseKernelSet).
-    CPUThreads(int activeWorkers, std::atomic<int>* precision, std::uint64_t width,
-               std::uint64_t height, std::uint16_t* output,
+    // "Maximum CPU threads: " and the active worker count. `output` must
+    // hold width x height values. The kernel set is chosen here, once
+    // (chooseKernelSet).
+    CPUThreads(int activeWorkers, std::uint64_t width, std::uint64_t height,
+               std::uint16_t* output,
                unsigned hardwareThreads = std::thread::hardware_concurrency());
     ~CPUThreads();
 
@@ -132,7 +130,6 @@ private:
     int activeThreads = 1;                 // parkMutex
     std::atomic<bool> stop{false};
     std::atomic<bool> abandoned{false};    // sticky: set once, never cleared
-    std::atomic<int>* precision;
     std::uint64_t width, height;
     std::uint64_t threadCount;
     std::uint16_t* output;

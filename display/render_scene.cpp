@@ -93,11 +93,11 @@ bool takeSharedTexture(std::size_t& index, bool computeFirst)
     if (computeFirst)
         computeFrameWatched(true);
     std::lock_guard<std::recursive_mutex> lock(interopMutex);
-    // The stored index is reduced each time: a larger one means frames
-    // finished since.
-    const bool changed = interopDisplayIndex != sharedIndexTaken;
-    interopDisplayIndex %= interopTextureCount;
-    index = interopDisplayIndex;
+    // The count is reduced to a slot each time: any other value means
+    // frames finished since.
+    const bool changed = interopFramesFinished != sharedIndexTaken;
+    interopFramesFinished %= interopTextureCount;
+    index = interopFramesFinished;
     sharedIndexTaken = index;
     noteSharedTextureShown(index);
     sharedTextureReads.beginDraw(index);

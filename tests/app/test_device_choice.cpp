@@ -87,7 +87,7 @@ TEST(ProgramState, StartsWithTheDocumentedValues)
 {
     EXPECT_EQ(imageWidth % 8, 0u);
     EXPECT_EQ(interopTextureCount, 2u);
-    EXPECT_EQ(interopDisplayIndex, 1u);
+    EXPECT_EQ(interopFramesFinished, 1u);
     EXPECT_EQ(versionString, "2.0");
     EXPECT_EQ(lastSavePath, "Fractal1");
     EXPECT_EQ(interopBuffers.size(), 2u);

@@ -244,7 +244,7 @@ TEST_F(MenuCommands, EitherQuitRequestAbandonsTheCpuFrames)
     for (const auto& [name, request] : requests) {
         SCOPED_TRACE(name);
         std::vector<std::uint16_t> image(256 * 256);
-        CPUThreads pool(2, &cpuPrecision, 256, 256, image.data(), 2);
+        CPUThreads pool(2, 256, 256, image.data(), 2);
         cpuThreads = &pool;
         ASSERT_TRUE(pool.RunFrame(1, -2, 1, -1.5, 1.5, 0, 0, 16, 4, 0));
         request();

@@ -87,7 +87,7 @@ protected:
     {
         imageWidth = imageHeight = side;
         resultBuffer = std::make_unique<std::uint16_t[]>(2 * side * side);
-        workers = std::make_unique<CPUThreads>(4, &cpuPrecision, side, side, resultBuffer.get());
+        workers = std::make_unique<CPUThreads>(4, side, side, resultBuffer.get());
         cpuThreads = workers.get();
 
         cpuMode = true;
@@ -204,7 +204,6 @@ TEST_F(Dispatcher, ClosedGateChangesNothing)
             std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
             benchmarkTime = 0;
         }
-        lastFrameTime = -7;
         queue(mandelbrot);
         setFramesOutstanding(1);
         gate.close();
@@ -218,7 +217,6 @@ TEST_F(Dispatcher, ClosedGateChangesNothing)
         EXPECT_EQ(outstanding(), countBefore);
         EXPECT_EQ(freeCount(), framePoolSize);
         EXPECT_EQ(finishedCount(), 0u);
-        EXPECT_EQ(lastFrameTime, -7);
         std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
         EXPECT_EQ(benchmarkTime, 0);
         TearDown();
@@ -304,7 +302,7 @@ TEST_F(Dispatcher, AFrameWhoseRequestWasCancelledTakesNoLaterRequest)
         queue(julia);
         requestOneMoreFrame();
     };
-    workers = std::make_unique<CPUThreads>(1, &cpuPrecision, side, side, resultBuffer.get(), 1);
+    workers = std::make_unique<CPUThreads>(1, side, side, resultBuffer.get(), 1);
     cpuThreads = workers.get();
 
     queue(mandelbrot);
@@ -403,7 +401,7 @@ TEST_F(Dispatcher, SharedTextureFramesAdvanceTheRingAndLeaveThePoolAlone)
     setFramesOutstanding(2);
     auto ring = [] {
         std::lock_guard<std::recursive_mutex> lock(interopMutex);
-        return std::pair<std::uint64_t, std::uint64_t>(interopIndex, interopDisplayIndex);
+        return std::pair<std::uint64_t, std::uint64_t>(interopIndex, interopFramesFinished);
     };
     auto acquired = [] {
         std::vector<std::string> a;
@@ -434,7 +432,7 @@ TEST_F(Dispatcher, SharedTextureFramesAdvanceTheRingAndLeaveThePoolAlone)
     fakecl::detach(savedApi);
     std::lock_guard<std::recursive_mutex> lock(interopMutex);
     interopIndex = 0;
-    interopDisplayIndex = 1;
+    interopFramesFinished = 1;
 }
 
 // ---- Timing ---------------------------------------------------------------
@@ -457,6 +455,10 @@ TEST(FrameTimeText, SecondsInTheStreamsDefaultFormat)
 
 TEST_F(Dispatcher, AComputedFrameWritesItsTimeAndAddsItToTheBenchmark)
 {
+    auto benchmarkSum = [] {
+        std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
+        return benchmarkTime;
+    };
     statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 1.0f);
     timingLogs = true;
     benchmarkMode = true;
@@ -469,36 +471,33 @@ TEST_F(Dispatcher, AComputedFrameWritesItsTimeAndAddsItToTheBenchmark)
     testing::internal::CaptureStdout();
     computeFrame(false);
     const std::string out = testing::internal::GetCapturedStdout();
-    ASSERT_GT(lastFrameTime, 0);
-    EXPECT_EQ(out, frameTimeText(lastFrameTime) + "\n");
+    // The time written is the time summed.
+    const std::int64_t frameTime = benchmarkSum() - 5;
+    ASSERT_GT(frameTime, 0);
+    EXPECT_EQ(out, frameTimeText(frameTime) + "\n");
     EXPECT_TRUE(std::regex_match(out, std::regex("Frame time [0-9.e+-]+ s\n"))) << out;
-    EXPECT_EQ(statusOverlay->Messages(), std::vector<std::string>{frameTimeText(lastFrameTime)});
-    {
-        std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
-        EXPECT_EQ(benchmarkTime, 5 + lastFrameTime);
-    }
+    EXPECT_EQ(statusOverlay->Messages(), std::vector<std::string>{frameTimeText(frameTime)});
 
     // Without timing lines the benchmark still sums.
     timingLogs = false;
-    const std::int64_t before = 5 + lastFrameTime;
+    const std::int64_t before = benchmarkSum();
     setFramesOutstanding(1);
     testing::internal::CaptureStdout();
     computeFrame(false);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(statusOverlay->Messages().size(), 1u);
+    EXPECT_GT(benchmarkSum(), before);
     {
         std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
-        EXPECT_EQ(benchmarkTime, before + lastFrameTime);
         EXPECT_EQ(benchmarkFramesDue, 0);
     }
 
     // A frame the benchmark did not ask for is computed but not counted.
-    const std::int64_t asked = before + lastFrameTime;
+    const std::int64_t asked = benchmarkSum();
     setFramesOutstanding(1);
     computeFrame(false);
-    ASSERT_GT(lastFrameTime, 0);
-    std::lock_guard<std::recursive_mutex> lock(benchmarkTimeMutex);
-    EXPECT_EQ(benchmarkTime, asked);
+    ASSERT_EQ(outstanding(), 0) << "the frame was not computed";
+    EXPECT_EQ(benchmarkSum(), asked);
     benchmarkMode = false;
 }
 
@@ -562,7 +561,7 @@ TEST_F(Dispatcher, ThreadServesARequestMadeWhileItWasBusy)
             letGo.wait();
         }
     };
-    workers = std::make_unique<CPUThreads>(1, &cpuPrecision, side, side, resultBuffer.get(), 1);
+    workers = std::make_unique<CPUThreads>(1, side, side, resultBuffer.get(), 1);
     cpuThreads = workers.get();
     setFramesOutstanding(1);
 
@@ -623,7 +622,7 @@ TEST_F(Dispatcher, AFrameAWorkerFailedInIsComputedAgainByTheNextStep)
         if (armed.exchange(false))
             throw std::runtime_error("injected");
     };
-    workers = std::make_unique<CPUThreads>(1, &cpuPrecision, side, side, resultBuffer.get(), 1);
+    workers = std::make_unique<CPUThreads>(1, side, side, resultBuffer.get(), 1);
     cpuThreads = workers.get();
 
     timingLogs = true;

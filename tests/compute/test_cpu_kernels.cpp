@@ -59,7 +59,7 @@ struct KernelPool {
     {
         setenv("ZENTROP_CPU_KERNELS", kernelSetName(set), 1);
         testing::internal::CaptureStdout();
-        pool = std::make_unique<CPUThreads>(0, &precision, w, h, image.data(), 4);
+        pool = std::make_unique<CPUThreads>(0, w, h, image.data(), 4);
         testing::internal::GetCapturedStdout();
         unsetenv("ZENTROP_CPU_KERNELS");
     }
@@ -76,7 +76,6 @@ struct KernelPool {
                                    r.maxSizeSquared, type));
         return image;
     }
-    std::atomic<int> precision{1};
     std::uint64_t width;
     std::vector<std::uint16_t> image;
     std::unique_ptr<CPUThreads> pool;

@@ -54,7 +54,7 @@ struct Pool {
         : width(w), height(h), image(w * h + guard * 2, untouched)
     {
         StdoutCapture capture;
-        pool = std::make_unique<CPUThreads>(0, &precision, w, h, image.data() + guard, hardware);
+        pool = std::make_unique<CPUThreads>(0, w, h, image.data() + guard, hardware);
         log = capture.take();
     }
     ~Pool()
@@ -80,11 +80,20 @@ struct Pool {
     }
 
     static constexpr std::size_t guard = 64;
-    std::atomic<int> precision{1};
     std::uint64_t width, height;
     std::vector<std::uint16_t> image;
     std::unique_ptr<CPUThreads> pool;
     std::string log;
+};
+
+// Calls `hook` with the precision code of every frame a pool starts, for
+// the life of this object; declared before the pool.
+struct FrameStartHook {
+    explicit FrameStartHook(std::function<void(int)> hook)
+    {
+        cpuThreadsHooks::frameStartHookForTesting = std::move(hook);
+    }
+    ~FrameStartHook() { cpuThreadsHooks::frameStartHookForTesting = nullptr; }
 };
 
 std::vector<std::string> linesOf(const std::string& text)
@@ -221,7 +230,8 @@ TEST(CPUThreads, StaleWakeUpComputesBandsInThePrecisionOfTheirFrame)
     const auto wantExtended = reference(0, 3, r, 32, 32);
     ASSERT_NE(reference(0, 1, r, 32, 32), wantExtended);
 
-    std::atomic<int> precision{1};
+    std::atomic<int> precision{1};  // of the frame started last
+    const FrameStartHook started([&](int code) { precision = code; });
     std::atomic<bool> armed1{true}, armed2{true}, worker1Stalled{false};
     cpuThreadsHooks::wakeHookForTesting = [&](int index) {
         if (index == 1 && armed1.exchange(false)) {
@@ -236,7 +246,7 @@ TEST(CPUThreads, StaleWakeUpComputesBandsInThePrecisionOfTheirFrame)
     std::vector<std::uint16_t> image(32 * 32, untouched);
     StdoutCapture capture;
     {
-        CPUThreads pool(0, &precision, 32, 32, image.data(), 2);
+        CPUThreads pool(0, 32, 32, image.data(), 2);
         pool.RunFrame(1, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy, r.maxIters,
                       r.maxSizeSquared, 0, 2);
         ASSERT_TRUE(worker1Stalled.load());
@@ -272,7 +282,8 @@ TEST(CPUThreads, WorkerWokenLateTakesNoBandOfAFrameThatLeavesItOut)
     std::atomic<bool> worker7Released{false};
     std::atomic<int> firstFrameWakes{0};
     std::atomic<CPUThreads*> pool{nullptr};
-    std::atomic<std::atomic<int>*> code{nullptr};
+    std::atomic<int> code{0};  // precision of the frame started last
+    const FrameStartHook started([&](int c) { code = c; });
     const WakeHook hook([&](int index) {
         if (firstFrameWakes.load() >= 8)
             return;
@@ -280,7 +291,7 @@ TEST(CPUThreads, WorkerWokenLateTakesNoBandOfAFrameThatLeavesItOut)
         if (index == 7) {
             waitForState([&] { return worker7Released.load(); });
         } else if (index == 1) {
-            waitForState([&] { return code.load()->load() == 1; });
+            waitForState([&] { return code.load() == 1; });
             const std::int64_t before = pool.load()->BandsPerWorker()[6];
             worker7Released = true;
             // Long enough for worker 7 to take every band if it wrongly may.
@@ -292,7 +303,6 @@ TEST(CPUThreads, WorkerWokenLateTakesNoBandOfAFrameThatLeavesItOut)
     });
     Pool p(2048, 128, 8);
     pool = p.pool.get();
-    code = &p.precision;
     p.run(0, 2, r, 8);
     ASSERT_EQ(firstFrameWakes.load(), 8);
     const auto before = p.pool->BandsPerWorker();
@@ -505,10 +515,9 @@ TEST(CPUThreads, AbandonedFrameEndsPromptlyAndLaterFramesReturnAtOnce)
 
 TEST(CPUThreads, LogsItsSizeAtStartAndItsShutDownLinesInOrder)
 {
-    std::atomic<int> precision{2};
     std::vector<std::uint16_t> image(64 * 64);
     testing::internal::CaptureStdout();
-    auto pool = std::make_unique<CPUThreads>(3, &precision, 64, 64, image.data(), 5);
+    auto pool = std::make_unique<CPUThreads>(3, 64, 64, image.data(), 5);
     const std::string start = testing::internal::GetCapturedStdout();
     EXPECT_EQ(start, "Maximum CPU threads: 3\n");
     EXPECT_EQ(pool->ThreadCount(), 5u);
@@ -566,20 +575,13 @@ TEST(CPUThreads, RejectsPrecisionCodesOutsideOneToThree)
     EXPECT_THROW(p.run(0, 4, mandelbrot()), std::out_of_range);
     p.run(0, 1, mandelbrot());  // the pool still works
     EXPECT_EQ(p.pixels(), reference(0, 1, mandelbrot(), 16, 16));
-
-    std::atomic<int> bad{0};
-    std::uint16_t cell = 0;
-    StdoutCapture capture;
-    EXPECT_THROW(CPUThreads(1, &bad, 1, 1, &cell, 2), std::out_of_range);
-    EXPECT_EQ(capture.take(), "");
 }
 
 TEST(CPUThreads, FrameWithoutOutputBufferCompletesWithoutWriting)
 {
-    std::atomic<int> precision{1};
     StdoutCapture capture;
     {
-        CPUThreads pool(0, &precision, 32, 32, nullptr, 2);
+        CPUThreads pool(0, 32, 32, nullptr, 2);
         pool.RunFrame(1, -2, 2, -1.5, 1.5, 0, 0, 10, 4, 0);
     }
     const auto lines = linesOf(capture.take());

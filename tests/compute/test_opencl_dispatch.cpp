@@ -37,7 +37,7 @@ protected:
         imageWidth = imageHeight = side;
         resultBuffer = std::make_unique<std::uint16_t[]>(2 * side * side);
         cpuResult = std::make_unique<std::uint16_t[]>(side * side);
-        pool = std::make_unique<CPUThreads>(2, &cpuPrecision, side, side, cpuResult.get());
+        pool = std::make_unique<CPUThreads>(2, side, side, cpuResult.get());
         statusOverlay = std::make_unique<CMessageOverlay>(0.0f, 0.0f, 60.0f);
         clDeviceIndex = 0;
         cpuMode = false;

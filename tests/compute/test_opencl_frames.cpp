@@ -66,7 +66,7 @@ protected:
         buildRequestedKernels();
         buildLog = testing::internal::GetCapturedStdout();
         result = std::make_unique<std::uint16_t[]>(side * side);
-        pool = std::make_unique<CPUThreads>(4, &cpuPrecision, side, side, result.get());
+        pool = std::make_unique<CPUThreads>(4, side, side, result.get());
     }
 
     static void TearDownTestSuite()
@@ -213,7 +213,7 @@ TEST_F(PoclFrames, PolynomialsMatchTheCPUWhereOrbitsOverflow)
     for (KernelSet set : supportedKernelSets()) {
         setenv("ZENTROP_CPU_KERNELS", kernelSetName(set), 1);
         testing::internal::CaptureStdout();
-        pools.emplace_back(set, std::make_unique<CPUThreads>(4, &cpuPrecision, side, side, result.get()));
+        pools.emplace_back(set, std::make_unique<CPUThreads>(4, side, side, result.get()));
         testing::internal::GetCapturedStdout();
         unsetenv("ZENTROP_CPU_KERNELS");
     }
@@ -397,7 +397,7 @@ TEST(PoclImageKernel, TheSharedPathWritesCountsIntoTheRedChannel)
 
     auto cpuImage = std::make_unique<std::uint16_t[]>(side * side);
     {
-        CPUThreads workers(2, &cpuPrecision, side, side, cpuImage.get());
+        CPUThreads workers(2, side, side, cpuImage.get());
         workers.RunFrame(2, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy, r.maxIters, r.maxSizeSquared,
                          r.type);
     }

@@ -378,7 +378,7 @@ TEST_F(RenderSceneWindow, TheSharedTexturePathReleasesItsTextureToTheDeviceWhenD
     {
         // A frame finished since the last draw.
         std::lock_guard<std::recursive_mutex> lock(interopMutex);
-        interopDisplayIndex += 1;
+        interopFramesFinished += 1;
     }
     frame();
     // OpenGL has finished with it: a dispatcher frame may take either one.
@@ -386,7 +386,7 @@ TEST_F(RenderSceneWindow, TheSharedTexturePathReleasesItsTextureToTheDeviceWhenD
     EXPECT_FALSE(sharedTextureReads.drawing(1));
     interopInUse = false;
     std::lock_guard<std::recursive_mutex> lock(interopMutex);
-    interopDisplayIndex = 1;
+    interopFramesFinished = 1;
 }
 
 TEST_F(RenderSceneWindow, APaletteChangeIsRebuiltAndUploadedInTheSameFrame)
@@ -410,7 +410,7 @@ TEST_F(RenderSceneWindow, ThreadsASynchronousFrameIsShownInItsCallAndEndsOnAClos
     ASSERT_TRUE(showsQuadrants(quadrantCounts));
 
     resultBuffer = std::make_unique<std::uint16_t[]>(2 * imageSide * imageSide);
-    CPUThreads workers(4, &cpuPrecision, imageSide, imageSide, resultBuffer.get());
+    CPUThreads workers(4, imageSide, imageSide, resultBuffer.get());
     cpuThreads = &workers;
     syncMode = true;
     timingLogs = false;
@@ -462,7 +462,7 @@ TEST_F(RenderSceneWindow, ThreadsABoxClosedAsASynchronousFrameIsAskedForIsShownF
     ASSERT_GT(shown(x, y).b, 150);
 
     resultBuffer = std::make_unique<std::uint16_t[]>(2 * imageSide * imageSide);
-    CPUThreads workers(4, &cpuPrecision, imageSide, imageSide, resultBuffer.get());
+    CPUThreads workers(4, imageSide, imageSide, resultBuffer.get());
     cpuThreads = &workers;
     syncMode = true;
     timingLogs = false;
@@ -522,7 +522,7 @@ TEST_F(RenderSceneWindow, ThreadsDispatcherFramesReachTheWindow)
     ASSERT_TRUE(showsQuadrants(quadrantCounts));
 
     resultBuffer = std::make_unique<std::uint16_t[]>(2 * imageSide * imageSide);
-    CPUThreads workers(4, &cpuPrecision, imageSide, imageSide, resultBuffer.get());
+    CPUThreads workers(4, imageSide, imageSide, resultBuffer.get());
     cpuThreads = &workers;
     FractalRecord far;
     far.xMin = far.yMin = 10;
