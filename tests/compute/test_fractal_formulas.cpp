@@ -188,14 +188,16 @@ TEST(FractalFormulas, OrbitsThatOverflowInsideAStepEscapeInEveryPrecision)
 // bound, overflow: to infinity, to NaN inside a step (inf - inf in the
 // polynomials, inf * 0), or through sin and cos of infinity. The frames end
 // NaN orbits at once and skip frames whose bound nothing exceeds (1e300 is
-// infinite in float, 1e4000 in float and double); the counts stay those of
+// infinite in float, 1e4000 in float and double, and a NaN bound, which a
+// set file can hold, is exceeded by nothing); the counts stay those of
 // the full loop. The NaN orbits must really occur, or the check proves
 // nothing: they do at finite bounds for the polynomials (in extended at
 // 1e4000 too) and for sine and the hyperbolic maps.
 TEST(FractalFormulas, SettledOrbitsKeepTheCountOfTheFullLoop)
 {
     constexpr std::uint64_t w = 24, h = 18;
-    const long double bounds[] = {16, 1e30L, 1e300L, 1e4000L};
+    const long double bounds[] = {16, 1e30L, 1e300L, 1e4000L,
+                                  std::numeric_limits<long double>::quiet_NaN()};
     std::size_t nanPixels[fractalTypeCount][3] = {};
     for (int type = 0; type < fractalTypeCount; ++type)
         for (int precision : {1, 2, 3})
@@ -211,8 +213,8 @@ TEST(FractalFormulas, SettledOrbitsKeepTheCountOfTheFullLoop)
                 EXPECT_EQ(got, want.counts)
                     << "type " << type << ", precision " << precision << ", bound "
                     << double(bound);
-                const bool finite = precision == 3 ||
-                                    std::isfinite(precision == 2 ? double(bound) : float(bound));
+                const bool finite = precision == 3 ? !std::isnan(bound)
+                                    : std::isfinite(precision == 2 ? double(bound) : float(bound));
                 if (finite)
                     nanPixels[type][precision - 1] += want.nanPixels;
             }

@@ -237,12 +237,14 @@ TEST_F(PoclFrames, PolynomialsMatchTheCPUWhereOrbitsOverflow)
 }
 
 // From an ordinary bound to one neither float nor double holds (1e4000 is
-// infinite in both, 1e300 in float): orbits escape, overflow to infinity or
+// infinite in both, 1e300 in float), and a NaN bound that nothing exceeds
+// (a set file can hold one): orbits escape, overflow to infinity or
 // turn NaN inside a step; the kernel ends NaN orbits and frames whose bound
 // nothing exceeds at once, and its pictures stay those of the plain loop.
 TEST_F(PoclFrames, EveryBoundGivesThePlainLoopsPicture)
 {
-    const long double bounds[] = {16, 1e30L, 1e300L, 1e4000L};
+    const long double bounds[] = {16, 1e30L, 1e300L, 1e4000L,
+                                  std::numeric_limits<long double>::quiet_NaN()};
     size_t nanPixels = 0;
     for (int type : {0, 1, 6, 7, 8, 9, 10, 11, 12, 13})
         for (long double bound : bounds)
