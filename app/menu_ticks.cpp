@@ -70,9 +70,3 @@ CGlutMenu* devicesMenu()
 {
     return menuBar.GetSubMenu(menuBar.FindItem(labelDevices));
 }
-
-void setDevicesMenuTick(const std::string& label, bool on)
-{
-    if (CGlutMenu* menu = devicesMenu())
-        tickByLabel(menu, label, on);
-}

@@ -31,7 +31,3 @@ GlutMenu::CGlutMenu* fileMenu();
 GlutMenu::CGlutMenu* paletteMenu();
 // The sub-menu of the bar item "Devices"; null before the tree is built.
 GlutMenu::CGlutMenu* devicesMenu();
-
-// Sets the tick of the Devices menu item labelled `label`; nothing when the
-// menu or the item does not exist.
-void setDevicesMenuTick(const std::string& label, bool on);
