@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
+#include <unistd.h>
 
 #include <cfloat>
 #include <cmath>
@@ -12,9 +13,12 @@
 #include "app/fractal_catalogue.h"
 #include "app/fractal_list.h"
 #include "app/state.h"
+#include "compute/compute_thread.h"
+#include "compute/cpu_threads.h"
 #include "support/child_process.h"
 #include "support/gl_test_window.h"
 #include "support/fractal_set_state.h"
+#include "support/wait_for_state.h"
 
 using namespace std::chrono_literals;
 
@@ -315,13 +319,11 @@ TEST_F(FractalListTest, StepOnAnEmptyListDoesNothingButAskForAFrame)
     }
 }
 
+// The title of this test program's own window whose title starts with
+// `prefix`, as the display server has it.
 std::string xwinTitle(const std::string& prefix)
 {
-    std::string out;
-    testsupport::runToEnd({testsupport::xwinHelper(), "title", prefix}, &out, 10s);
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
+    return testsupport::xwin("title", getpid(), {}, prefix);
 }
 
 void noScroll(GLFWwindow*, double, double) {}
@@ -366,36 +368,108 @@ TEST_F(FractalListTest, WindowTitleNamesTheRecordInUtf8AndStepUnhooksTheWheel)
     mainWindow = nullptr;
 }
 
-// The dispatcher drains the queue on its own thread while the main thread
-// queues; both sides go through pendingMutex.
+// The program's state a dispatcher thread reads, set for small CPU frames
+// and put back as it was.
+class SmallCPUDispatch {
+public:
+    static constexpr std::uint64_t side = 16;
+
+    SmallCPUDispatch()
+        : width_(imageWidth), height_(imageHeight), cpuMode_(cpuMode), syncMode_(syncMode),
+          timingLogs_(timingLogs), initialised_(textureState.initialised.load())
+    {
+        imageWidth = imageHeight = side;
+        resultBuffer = std::make_unique<std::uint16_t[]>(2 * side * side);
+        cpuMode = true;
+        syncMode = false;
+        timingLogs = false;
+        textureState.initialised = true;
+        ::testing::internal::CaptureStdout();
+        workers_ = std::make_unique<CPUThreads>(2, &cpuPrecision, side, side, resultBuffer.get());
+        ::testing::internal::GetCapturedStdout();
+        cpuThreads = workers_.get();
+    }
+
+    ~SmallCPUDispatch()
+    {
+        while (IterationBuffer b = popFinishedBuffer())
+            returnFreeBuffer(std::move(b));
+        cpuThreads = nullptr;
+        workers_.reset();
+        resultBuffer.reset();
+        imageWidth = width_;
+        imageHeight = height_;
+        cpuMode = cpuMode_;
+        syncMode = syncMode_;
+        timingLogs = timingLogs_;
+        textureState.initialised = initialised_;
+        std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+        framesOutstanding = 0;
+    }
+
+    // The image the pool makes for `r` in single precision.
+    std::vector<std::uint16_t> imageOf(const FractalRecord& r)
+    {
+        cpuThreads->RunFrame(1, r.xMin, r.xMax, r.yMin, r.yMax, r.cx, r.cy, r.maxIters,
+                             r.maxSizeSquared, r.type);
+        return {resultBuffer.get(), resultBuffer.get() + side * side};
+    }
+
+private:
+    std::uint64_t width_, height_;
+    bool cpuMode_, syncMode_, timingLogs_, initialised_;
+    std::unique_ptr<CPUThreads> workers_;
+};
+
+// Records arrive while the real dispatcher drains the queue on its own
+// thread: each is queued, then its frame requested, as a step does. Every
+// frame then finds its record waiting, so the frames come out in the order
+// the records went in, each computed from its own record.
 TEST_F(FractalListTest, ThreadsQueueWhileTheDispatcherDrains)
 {
-    constexpr int records = 2000;
-    std::atomic<bool> done{false};
-    int taken = 0;
-    std::thread consumer([&] {
-        for (;;) {
-            const bool finished = done.load();
-            {
-                std::lock_guard<std::mutex> lock(pendingMutex);
-                taken += static_cast<int>(pendingFractals.size());
-                pendingFractals.clear();
-                (void)liveFractal.name.size();
-            }
-            if (finished)
-                break;
-            std::this_thread::yield();
-        }
-    });
-    FractalRecord r = builtInFractalRecord(0, 0);
-    for (int i = 0; i < records; ++i) {
-        r.id = i;
-        queueFractal(r);
+    constexpr int records = 150;
+    SmallCPUDispatch dispatch;
+    {
+        std::lock_guard<std::recursive_mutex> lock(framesOutstandingMutex);
+        framesOutstanding = 0;
     }
-    done = true;
-    consumer.join();
-    EXPECT_EQ(taken, records);
+    // The iteration limit tells the frames apart.
+    std::vector<FractalRecord> queued;
+    std::vector<std::vector<std::uint16_t>> expected;
+    for (int i = 0; i < records; ++i) {
+        FractalRecord r = builtInFractalRecord(0, 0);
+        r.id = i;
+        r.maxIters = 1 + i;
+        queued.push_back(r);
+        expected.push_back(dispatch.imageOf(r));
+    }
+
+    std::thread dispatcher(computeThread);
+    std::vector<std::vector<std::uint16_t>> shown;
+    int made = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + stateWaitLimit;
+    while (shown.size() < std::size_t(records) && std::chrono::steady_clock::now() < giveUp) {
+        if (made < records) {
+            queueFractal(queued[made++]);
+            requestOneMoreFrame();
+        }
+        wakeDispatcher();
+        if (IterationBuffer b = popFinishedBuffer()) {
+            shown.emplace_back(b.get(), b.get() + SmallCPUDispatch::side * SmallCPUDispatch::side);
+            returnFreeBuffer(std::move(b));
+        } else if (made == records) {
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    stopDispatcher();
+    dispatcher.join();
+    stopCompute = false;
+
+    ASSERT_EQ(shown.size(), std::size_t(records));
+    for (int i = 0; i < records; ++i)
+        EXPECT_EQ(shown[i], expected[i]) << "frame " << i;
     std::lock_guard<std::mutex> lock(pendingMutex);
+    EXPECT_TRUE(pendingFractals.empty());
     EXPECT_EQ(liveFractal.id, records - 1);
 }
 
@@ -403,8 +477,7 @@ TEST(FractalListStartup, TheBinaryAppliesTheCatalogueMandelbrotAtStartup)
 {
     testsupport::ChildProcess p({testsupport::zentropBinary()});
     ASSERT_TRUE(p.waitForOutput("OpenGL 2.0 is ", 60s)) << p.out() << p.err();
-    std::string out;
-    testsupport::runToEnd({testsupport::xwinHelper(), "close", "Zentrop"}, &out, 10s);
+    testsupport::closeWindowOf(p);
     EXPECT_EQ(p.waitExit(60s), std::optional<int>(0));
     EXPECT_NE(p.out().find("\nMandelbrot Z-range:(-2.000000, -1.500000)-(2.000000, 1.500000), "
                            "c = (0.000000,0.000000), maxIters = 768, maxSize = 4.000000\r\n"),

@@ -503,7 +503,10 @@ TEST_F(Dispatcher, AComputedFrameWritesItsTimeAndAddsItToTheBenchmark)
 
 // ---- The dispatcher thread ----------------------------------------------
 
-TEST_F(Dispatcher, ThreadComputesEveryRequestWhileTheDisplayTakesAndReturnsBuffers)
+// Records arrive while the dispatcher runs, each queued before its request
+// (as a step does), so every frame finds its record waiting; after them,
+// requests without a record compute the live one.
+TEST_F(Dispatcher, ThreadComputesEveryRequestWhileRecordsArriveAndTheDisplayTakesBuffers)
 {
     // Queued records differ in their iteration limit, so each frame tells
     // which record it came from.
@@ -515,13 +518,17 @@ TEST_F(Dispatcher, ThreadComputesEveryRequestWhileTheDisplayTakesAndReturnsBuffe
         expected.push_back(imageOf(records.back()));
     }
     const Image liveImage = imageOf(live);
-    for (const auto& r : records)
-        queue(r);
-    setFramesOutstanding(requests);
 
     std::thread dispatcher(computeThread);
     std::vector<Image> shown;
+    int made = 0;
     for (int pass = 0; shown.size() < std::size_t(requests) && pass < 200000; ++pass) {
+        if (made < requests) {
+            if (made < queued)
+                queue(records[made]);
+            requestOneMoreFrame();
+            ++made;
+        }
         wakeDispatcher();
         // Every third pass the display takes nothing, so buffers pile up
         // and the pool runs dry now and then.

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Runs a test program on a gtest name filter, after checking that each of
 # the filter's patterns selects at least one test: a renamed test must not
-# drop out of the pass that picks it by name without a sound.
+# drop out of the pass that picks it by name without a sound. A run in
+# which every selected test skipped fails too: a pass whose tests all found
+# something missing (no OpenCL device, no display) has checked nothing;
+# only a developer's own run that lets window tests skip
+# (ZENTROP_WINDOW_TESTS_MAY_SKIP=1) may end so.
 # Usage: run_selected.sh PROGRAM FILTER [further arguments to PROGRAM]
 set -euo pipefail
 program="$1"
@@ -26,4 +30,18 @@ for pattern in "${patterns[@]}"; do
     exit 1
   fi
 done
-exec "$program" "--gtest_filter=$filter" "$@"
+
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+status=0
+"$program" "--gtest_filter=$filter" "$@" | tee "$log" || status=$?
+if [ "$status" -ne 0 ]; then
+  exit "$status"
+fi
+# gtest's summary: "[  PASSED  ] N tests." and "[  SKIPPED ] N tests, ...".
+passed="$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$log" | tail -n1)"
+if [ "${ZENTROP_WINDOW_TESTS_MAY_SKIP:-}" != "1" ] && [ "${passed:-0}" -eq 0 ] &&
+   grep -q '^\[  SKIPPED \] [0-9]' "$log"; then
+  echo "Every test that $filter selects in $(basename "$program") skipped; none ran" >&2
+  exit 1
+fi
