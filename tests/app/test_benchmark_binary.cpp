@@ -42,7 +42,7 @@ TEST(BenchmarkBinary, TheTotalIsOneFrameOfEveryRecord)
         writeSetFile(file, set);
         ChildProcess p({testsupport::zentropBinary(), "--bench:" + file.string()});
         const bool reported = p.waitForOutput("Total rendering time ", 120s);
-        testsupport::runToEnd({testsupport::xwinHelper(), "close", "Zentrop"}, nullptr, 10s);
+        testsupport::closeWindowOf(p);
         p.waitExit(60s);
         std::filesystem::remove(file);
         ASSERT_TRUE(reported) << p.out();

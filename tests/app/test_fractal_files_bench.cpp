@@ -15,12 +15,6 @@ using testsupport::ChildProcess;
 
 namespace {
 
-void closeWindow()
-{
-    std::string out;
-    testsupport::runToEnd({testsupport::xwinHelper(), "close", "Zentrop"}, &out, 10s);
-}
-
 // A quick whole-set view: `xMax` tells the records apart.
 FractalRecord quickRecord(const std::string& name, int id, long double xMax)
 {
@@ -50,7 +44,7 @@ TEST(BenchmarkFromFile, RunsTheSetOnceAndReportsTheTotal)
 
     ChildProcess p({testsupport::zentropBinary(), "--cpu2", "--bench:" + file.string()});
     const bool reported = p.waitForOutput("Total rendering time ", 120s);
-    closeWindow();
+    testsupport::closeWindowOf(p);
     const auto code = p.waitExit(60s);
     std::filesystem::remove(file);
     ASSERT_TRUE(reported) << p.out();
@@ -80,7 +74,7 @@ TEST(BenchmarkFromFile, AFileThatDoesNotLoadCallsTheBenchmarkOff)
     const bool started = p.waitForOutput("OpenGL 2.0 is ", 60s);
     // Give the frame loop a moment: no benchmark may report.
     std::this_thread::sleep_for(1s);
-    closeWindow();
+    testsupport::closeWindowOf(p);
     const auto code = p.waitExit(60s);
     ASSERT_TRUE(started) << p.out();
     ASSERT_TRUE(code.has_value()) << p.out();

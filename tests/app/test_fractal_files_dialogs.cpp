@@ -521,17 +521,10 @@ std::optional<std::string> xdotool(const std::string& args)
     return pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
 }
 
-// The id of the mapped window with this title, or "" when there is none.
-std::string shownWindow(const std::string& title)
+// The zenity processes this test program started.
+std::vector<pid_t> ourZenitys()
 {
-    const auto ids = xdotool("search --onlyvisible --name '^" + title + "$'");
-    return ids ? ids->substr(0, ids->find('\n')) : "";
-}
-
-// Kills every zenity this test program started, so a save waiting for one
-// returns.
-void killOurZenitys()
-{
+    std::vector<pid_t> found;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
         std::ifstream in(entry.path() / "stat");
@@ -546,8 +539,31 @@ void killOurZenitys()
         char state = 0;
         pid_t parent = 0;
         if (rest >> state >> parent && parent == getpid())
-            kill(std::stoi(stat.substr(0, open)), SIGKILL);
+            found.push_back(std::stoi(stat.substr(0, open)));
     }
+    return found;
+}
+
+// Kills every zenity this test program started, so a save waiting for one
+// returns.
+void killOurZenitys()
+{
+    for (pid_t pid : ourZenitys())
+        kill(pid, SIGKILL);
+}
+
+// The id of the mapped window with this title of a zenity this test
+// program started, or "" when there is none. Windows of other programs on
+// the display are never touched.
+std::string shownWindow(const std::string& title)
+{
+    for (pid_t pid : ourZenitys()) {
+        const auto ids = xdotool("search --onlyvisible --pid " + std::to_string(pid) + " --name '^" +
+                                 title + "$'");
+        if (ids)
+            return ids->substr(0, ids->find('\n'));
+    }
+    return "";
 }
 
 // Waits for the dialog titled `title` to come up and presses Return in it

@@ -71,8 +71,7 @@ TEST(InputBinary, AUserStepsZoomsAndResizesTheRunningProgram)
     EXPECT_TRUE(p.waitForOutput("Reshape callback\nReshaping to 1000x600\n", 60s)) << p.out();
 
     // Closed as a window manager would: an orderly end.
-    std::string ignored;
-    testsupport::runToEnd({testsupport::xwinHelper(), "close", "Zentrop"}, &ignored, 10s);
+    testsupport::closeWindowOf(p);
     EXPECT_EQ(p.waitExit(60s), 0);
 }
 

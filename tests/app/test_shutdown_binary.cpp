@@ -81,8 +81,7 @@ TEST(ShutdownBinary, ClosingDuringAnEndlessFrameEndsSoonAfter)
         std::this_thread::sleep_for(c.settle);
 
         const auto asked = std::chrono::steady_clock::now();
-        std::string ignored;
-        testsupport::runToEnd({testsupport::xwinHelper(), "close", "Zentrop"}, &ignored, 10s);
+        testsupport::closeWindowOf(p);
         const auto code = p.waitExit(60s);
         const auto took = std::chrono::steady_clock::now() - asked;
         ASSERT_TRUE(code.has_value()) << "still running 60 s after the close request\n" << p.out();

@@ -32,18 +32,6 @@ namespace {
     return ::testing::AssertionSuccess();
 }
 
-std::string xwin(const std::string& command, const std::string& display = "")
-{
-    ChildProcess::EnvChanges env;
-    if (!display.empty())
-        env["DISPLAY"] = display;
-    std::string out;
-    testsupport::runToEnd({testsupport::xwinHelper(), command, "Zentrop"}, &out, 10s, env);
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
-}
-
 // Starts zentrop, waits until its frame loop runs, asks it to close like a
 // window manager would, and returns its exit code and output.
 struct RunResult {
@@ -61,17 +49,21 @@ RunResult runAndClose(const std::string& awaitTitle, const ChildProcess::EnvChan
     RunResult r;
     const bool started = p.waitForOutput("OpenGL 2.0 is ", 60s);
     if (started) {
-        std::string display;
-        if (auto it = env.find("DISPLAY"); it != env.end() && it->second)
-            display = *it->second;
+        // The window is looked for on the display the program uses.
+        ChildProcess::EnvChanges display;
+        if (auto it = env.find("DISPLAY"); it != env.end())
+            display["DISPLAY"] = it->second;
+        const auto xwin = [&](const std::string& action) {
+            return testsupport::xwin(action, p.pid(), display);
+        };
         // The final title replaces the first one right after the line above;
         // a busy machine may take seconds to get there.
         const auto giveUp = std::chrono::steady_clock::now() + 60s;
-        while ((r.title = xwin("title", display)) != awaitTitle &&
+        while ((r.title = xwin("title")) != awaitTitle &&
                std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(100ms);
-        r.size = xwin("size", display);
-        xwin("close", display);
+        r.size = xwin("size");
+        xwin("close");
     }
     r.code = p.waitExit(60s);
     r.out = p.out();

@@ -17,7 +17,7 @@ std::string startupOutput(const ChildProcess::EnvChanges& env, const std::vector
     ChildProcess p(argv, env);
     p.waitForOutput("OpenGL 2.0 is ", 60s);
     // The frame loop may be busy with the first frames; ask politely once.
-    testsupport::runToEnd({testsupport::xwinHelper(), "close", "Zentrop"}, nullptr, 10s);
+    testsupport::closeWindowOf(p);
     p.waitExit(30s);
     return p.out();
 }

@@ -15,8 +15,7 @@ TEST(DispatcherBinary, FirstFramesAreTimedAndTheDispatcherStopsOnClose)
     testsupport::ChildProcess p({testsupport::zentropBinary()});
     const bool framed = p.waitForOutput("Frame time ", 120s);
     p.waitForOutput(" s\n", 10s);
-    std::string ignored;
-    testsupport::runToEnd({testsupport::xwinHelper(), "close", "Zentrop"}, &ignored, 10s);
+    testsupport::closeWindowOf(p);
     const auto code = p.waitExit(60s);
     ASSERT_TRUE(framed) << p.out();
     ASSERT_TRUE(code.has_value()) << "did not end after the close request:\n" << p.out();

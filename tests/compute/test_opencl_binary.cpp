@@ -27,8 +27,7 @@ void expectFrameThenCleanEnd(testsupport::ChildProcess& p, const char* first = n
     const bool framed =
         (!first || p.waitForOutput(first, 120s)) && p.waitForOutput("Frame time ", 120s);
     p.waitForOutput(" s\n", 10s);
-    std::string ignored;
-    testsupport::runToEnd({testsupport::xwinHelper(), "close", "Zentrop"}, &ignored, 10s);
+    testsupport::closeWindowOf(p);
     const auto code = p.waitExit(60s);
     ASSERT_TRUE(framed) << p.out() << p.err();
     ASSERT_TRUE(code.has_value()) << p.out();

@@ -146,7 +146,24 @@ bool becomeUnprivileged()
 }
 
 std::string zentropBinary() { return ZENTROP_BINARY; }
-std::string xwinHelper() { return ZENTROP_XWIN; }
+
+std::string xwin(const std::string& action, int pid, const ChildProcess::EnvChanges& env,
+                 const std::string& prefix)
+{
+    std::vector<std::string> argv{ZENTROP_XWIN, action, std::to_string(pid)};
+    if (!prefix.empty())
+        argv.push_back(prefix);
+    std::string out;
+    runToEnd(argv, &out, std::chrono::seconds(10), env);
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+void closeWindowOf(const ChildProcess& process)
+{
+    xwin("close", process.pid());
+}
 
 std::string programWindow(const ChildProcess& process)
 {

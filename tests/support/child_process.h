@@ -56,7 +56,18 @@ bool becomeUnprivileged();
 
 // Paths baked in by the build.
 std::string zentropBinary();
-std::string xwinHelper();
+
+// Runs the xwin helper (support/xwin.c) on the top-level window of process
+// `pid` whose title starts with `prefix` ("" for "Zentrop"): "close" asks
+// it to close as a window manager does, "size" gives WIDTHxHEIGHT, "title"
+// the whole title. Returns what the helper printed, without its final
+// newline; "" when the process has no such window. Windows of other
+// processes are never touched, whatever their titles.
+std::string xwin(const std::string& action, int pid, const ChildProcess::EnvChanges& env = {},
+                 const std::string& prefix = "");
+
+// Asks the program's window to close, as a window manager does.
+void closeWindowOf(const ChildProcess& process);
 
 // The X window id (decimal) of the top-level window of `process` whose title
 // starts with "Zentrop"; "" when none is found within a minute. Found by
