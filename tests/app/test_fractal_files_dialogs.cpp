@@ -607,9 +607,11 @@ std::string pressReturnIn(const std::string& title, const std::atomic<bool>& sav
 // dialog left open when a step fails or the save does not return in time.
 TEST_F(FractalFileDialogs, TheRealDialogAsksAboutTheNameWithTheAddedExtension)
 {
-    if (!getenv("DISPLAY") ||
-        std::system("command -v zenity >/dev/null && command -v xdotool >/dev/null") != 0)
-        ZENTROP_WINDOW_TEST_CANNOT_RUN("needs a display, zenity and xdotool");
+    if (!getenv("DISPLAY"))
+        ZENTROP_WINDOW_TEST_CANNOT_RUN("needs a display");
+    for (const char* tool : {"zenity", "xdotool"})
+        if (std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()) != 0)
+            ZENTROP_WINDOW_TEST_CANNOT_RUN(std::string(tool) + " is not installed");
     setFractalFileDialog(nullptr);
     const auto taken = dir / "noext.FRAC";
     testsupport::writeSetFile(taken, {record("X", 7), record("Y", 8), record("Z", 9)});
