@@ -449,7 +449,9 @@ TEST_F(FractalListTest, ThreadsQueueWhileTheDispatcherDrains)
     int made = 0;
     const auto giveUp = std::chrono::steady_clock::now() + stateWaitLimit;
     while (shown.size() < std::size_t(records) && std::chrono::steady_clock::now() < giveUp) {
-        if (made < records) {
+        // A few records ahead of the frames taken: each arrives while the
+        // dispatcher is inside an earlier frame.
+        if (made < records && made - static_cast<int>(shown.size()) < 3) {
             queueFractal(queued[made++]);
             requestOneMoreFrame();
         }
@@ -457,8 +459,8 @@ TEST_F(FractalListTest, ThreadsQueueWhileTheDispatcherDrains)
         if (IterationBuffer b = popFinishedBuffer()) {
             shown.emplace_back(b.get(), b.get() + SmallCPUDispatch::side * SmallCPUDispatch::side);
             returnFreeBuffer(std::move(b));
-        } else if (made == records) {
-            std::this_thread::sleep_for(1ms);
+        } else {
+            std::this_thread::sleep_for(100us);
         }
     }
     stopDispatcher();
