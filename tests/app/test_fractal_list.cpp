@@ -385,7 +385,7 @@ public:
         timingLogs = false;
         textureState.initialised = true;
         ::testing::internal::CaptureStdout();
-        workers_ = std::make_unique<CPUThreads>(2, &cpuPrecision, side, side, resultBuffer.get());
+        workers_ = std::make_unique<CPUThreads>(2, side, side, resultBuffer.get());
         ::testing::internal::GetCapturedStdout();
         cpuThreads = workers_.get();
     }

@@ -42,19 +42,6 @@ bool xdotool(const std::string& args)
     return std::system(("LC_ALL=C.UTF-8 timeout 20 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The id of a mapped window with this title, or "".
-std::string shownWindow(const std::string& title)
-{
-    std::string out;
-    if (FILE* p = popen(("timeout 10 xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null").c_str(), "r")) {
-        char buffer[256];
-        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;)
-            out.append(buffer, n);
-        pclose(p);
-    }
-    return out.substr(0, out.find('\n'));
-}
-
 bool typeInto(const std::string& window, const std::string& keys)
 {
     return !window.empty() && xdotool("windowfocus --sync " + window) &&
@@ -112,6 +99,28 @@ std::vector<int> childrenNamed(int parent, const std::string& name)
             found.push_back(std::stoi(stat.substr(0, open)));
     }
     return found;
+}
+
+// The id of a mapped window with this title of a zenity that process
+// `program` started, or "". Windows of other programs on the display are
+// never touched.
+std::string shownWindow(int program, const std::string& title)
+{
+    for (int pid : childrenNamed(program, "zenity")) {
+        std::string out;
+        if (FILE* p = popen(("timeout 10 xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                             " --name '^" + title + "$' 2>/dev/null")
+                                .c_str(),
+                            "r")) {
+            char buffer[256];
+            for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;)
+                out.append(buffer, n);
+            pclose(p);
+        }
+        if (!out.empty())
+            return out.substr(0, out.find('\n'));
+    }
+    return "";
 }
 
 }  // namespace
@@ -200,8 +209,9 @@ TEST(SessionEndBinary, AConsoleNobodyReadsDoesNotEndTheSession)
 // not as "m?nchen.frac", and the load dialog reads it back.
 TEST(SessionEndBinary, UnderTheCLocaleANonAsciiNameIsSavedAndLoadedAsTyped)
 {
-    if (std::system("command -v zenity >/dev/null && command -v xdotool >/dev/null") != 0)
-        ZENTROP_WINDOW_TEST_CANNOT_RUN("needs zenity and xdotool");
+    for (const char* tool : {"zenity", "xdotool"})
+        if (std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()) != 0)
+            ZENTROP_WINDOW_TEST_CANNOT_RUN(std::string(tool) + " is not installed");
     const TemporaryFolder folder;
     const std::string name = "m\xc3\xbcnchen.frac";  // münchen.frac
     ChildProcess p({testsupport::zentropBinary(), "--cpu2"}, {{"LANG", "C"}, {"LC_ALL", "C"}},
@@ -217,7 +227,7 @@ TEST(SessionEndBinary, UnderTheCLocaleANonAsciiNameIsSavedAndLoadedAsTyped)
     // "File", then "Save to disk", second from the end.
     ASSERT_TRUE(typeInto(window, "Return Up Up Return"));
     std::string dialog;
-    ASSERT_TRUE(waitForState([&] { return !(dialog = shownWindow("Select Fractal File")).empty(); }));
+    ASSERT_TRUE(waitForState([&] { return !(dialog = shownWindow(p.pid(), "Select Fractal File")).empty(); }));
     endDialogs();
     ASSERT_TRUE(xdotool("windowfocus --sync " + dialog + " key ctrl+a"));
     ASSERT_TRUE(xdotool("type --delay 80 '" + name + "'"));
@@ -231,7 +241,7 @@ TEST(SessionEndBinary, UnderTheCLocaleANonAsciiNameIsSavedAndLoadedAsTyped)
     // "Load from disk", third from the end; a name starting with '/' opens
     // the dialog's location field.
     ASSERT_TRUE(typeInto(window, "Return Up Up Up Return"));
-    ASSERT_TRUE(waitForState([&] { return !(dialog = shownWindow("Load fractals")).empty(); }));
+    ASSERT_TRUE(waitForState([&] { return !(dialog = shownWindow(p.pid(), "Load fractals")).empty(); }));
     endDialogs();
     ASSERT_TRUE(xdotool("windowfocus --sync " + dialog + " type --delay 80 '" +
                         (folder.path / name).string() + "'"));
