@@ -18,6 +18,8 @@
 #include "app/state.h"
 #include "display/palette.h"
 #include "display/render_scene.h"
+#include "toolkit/glut_menu.h"
+#include "support/fractal_set_state.h"
 #include "support/gl_test_window.h"
 #include "support/window_tests.h"
 
@@ -42,21 +44,36 @@ protected:
             ZENTROP_WINDOW_TEST_CANNOT_RUN("no GL window");
         mainWindow = window->window();
         forgetInputEvents();
+        // A running program's state: three records, the second shown and
+        // nothing queued, moving or measured, the menus closed.
+        resetProgramState();
         for (int i = 0; i < 3; ++i)
             fractalList.push_back(builtInFractalRecord(0, juliaDefault));
         currentFractal = 1;
+        const FractalRecord& shown = fractalList[1];
+        viewXMin = shown.xMin;
+        viewXMax = shown.xMax;
+        viewYMin = shown.yMin;
+        viewYMax = shown.yMax;
     }
     void TearDown() override
     {
         mainWindow = nullptr;
-        fractalList.clear();
-        currentFractal = -1;
-        pendingFractals.clear();
-        framesOutstanding = 0;
+        resetProgramState();
+        viewXMin = viewXMax = viewYMin = viewYMax = 0;
         scrollAccumulator = 0;
         forgetInputEvents();
-        zoomMode = dragging = trackCursor = selectionVisible = false;
         window.reset();
+    }
+
+    static void resetProgramState()
+    {
+        testsupport::clearFractalSet(0);
+        zoomMode = dragging = trackCursor = selectionVisible = false;
+        zoomRunning = animating = false;
+        stepDirection = 0;
+        benchmarkMode = false;
+        menuBar.visible = false;
     }
 
     // The registered scroll callback (registering it again unchanged).
