@@ -49,6 +49,7 @@ inline void resetProgramState()
     textureState.shadersAvailable = true;
 
     testsupport::clearFractalSet(0);
+    testsupport::clearView();
     animating = false;
     stepDirection = 0;
     zoomRunning = false;

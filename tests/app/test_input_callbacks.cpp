@@ -18,6 +18,7 @@
 #include "app/fractal_list.h"
 #include "app/input_callbacks.h"
 #include "app/state.h"
+#include "support/fractal_set_state.h"
 #include "support/wait_for_state.h"
 #include "toolkit/text_input.h"
 
@@ -45,6 +46,8 @@ protected:
             fractalList.push_back(r);
         }
         currentFractal = 1;
+        // Drawn already: a stop has nothing to settle onto.
+        testsupport::showView(fractalList[1]);
     }
     void TearDown() override { reset(); }
 
@@ -60,6 +63,7 @@ protected:
         animating = zoomRunning = false;
         selectionX0 = selectionY0 = selectionX1 = selectionY1 = 0;
         selection = {};
+        testsupport::clearView();
         menuBar.visible = false;
         menuBar.highlightedItem = 0;
         menuBar.openItem = -1;

@@ -50,17 +50,13 @@ protected:
         for (int i = 0; i < 3; ++i)
             fractalList.push_back(builtInFractalRecord(0, juliaDefault));
         currentFractal = 1;
-        const FractalRecord& shown = fractalList[1];
-        viewXMin = shown.xMin;
-        viewXMax = shown.xMax;
-        viewYMin = shown.yMin;
-        viewYMax = shown.yMax;
+        testsupport::showView(fractalList[1]);
     }
     void TearDown() override
     {
         mainWindow = nullptr;
         resetProgramState();
-        viewXMin = viewXMax = viewYMin = viewYMax = 0;
+        testsupport::clearView();
         scrollAccumulator = 0;
         forgetInputEvents();
         window.reset();

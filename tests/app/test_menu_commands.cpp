@@ -53,7 +53,7 @@ protected:
         build();
     }
 
-    // n catalogue records with distinct ids, the first current.
+    // n catalogue records with distinct ids, the first current and shown.
     static void makeList(int n)
     {
         for (int i = 0; i < n; ++i) {
@@ -64,6 +64,7 @@ protected:
             fractalList.push_back(r);
         }
         currentFractal = 0;
+        testsupport::showView(fractalList[0]);
     }
 };
 
