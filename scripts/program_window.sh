@@ -4,6 +4,9 @@
 # waiting up to SECONDS (default 60) for it to appear on $DISPLAY. Returns
 # 1 when none appears in time or the process has ended.
 #
+# Only a mapped window counts: the window has its title and process id a
+# moment before it is mapped, and keys sent or focus given to it then fail.
+#
 #   source scripts/program_window.sh; program_window PID [SECONDS]
 #   bash scripts/program_window.sh PID [SECONDS]
 #
@@ -15,7 +18,7 @@
 program_window() {
   local pid="$1" deadline=$((SECONDS + ${2:-60})) found
   while :; do
-    found="$(xdotool search --all --pid "$pid" --name '^Zentrop' 2>/dev/null | head -n1)" || true
+    found="$(xdotool search --all --onlyvisible --pid "$pid" --name '^Zentrop' 2>/dev/null | head -n1)" || true
     if [ -n "$found" ]; then
       echo "$found"
       return 0

@@ -69,9 +69,9 @@ std::string xwin(const std::string& action, int pid, const ChildProcess::EnvChan
 // Asks the program's window to close, as a window manager does.
 void closeWindowOf(const ChildProcess& process);
 
-// The X window id (decimal) of the top-level window of `process` whose title
-// starts with "Zentrop"; "" when none is found within a minute. Found by
-// scripts/program_window.sh, as the bench scripts find it.
+// The X window id (decimal) of the mapped top-level window of `process`
+// whose title starts with "Zentrop"; "" when none is mapped within a
+// minute. Found by scripts/program_window.sh, as the bench scripts find it.
 std::string programWindow(const ChildProcess& process);
 // The same for any process of the program, by its id.
 std::string programWindow(int pid);
