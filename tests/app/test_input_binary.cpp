@@ -49,9 +49,8 @@ TEST(InputBinary, AUserStepsZoomsAndResizesTheRunningProgram)
     ASSERT_EQ(count(p.out(), mandelbrot), 1u);
 
     // Keys go to the focused window.
-    const std::string window = testsupport::programWindow(p);
+    const std::string window = testsupport::focusWindowOf(p.pid());
     ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(xdotool("windowfocus --sync " + window));
 
     // Shift+Home applies and queues the first record again.
     // Shift held while Home is tapped, as a person does it.

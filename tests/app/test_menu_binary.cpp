@@ -35,9 +35,8 @@ bool xdotool(const std::string& args)
 // the same time on the same display may take the focus.
 bool type(const ChildProcess& p, const std::string& keys)
 {
-    const std::string window = testsupport::programWindow(p);
-    return !window.empty() && xdotool("windowfocus --sync " + window) &&
-           xdotool("key --window " + window + " --delay 200 " + keys);
+    const std::string window = testsupport::focusWindowOf(p.pid());
+    return !window.empty() && xdotool("key --window " + window + " --delay 200 " + keys);
 }
 
 TEST(MenuBinary, QuitFromTheFileMenuShutsDownInOrder)
@@ -196,9 +195,7 @@ TEST(MenuBinary, InformationAndSaveKeepADeepSetByteForByte)
     ChildProcess p({testsupport::zentropBinary(), "--cpu2", "--bench:" + loaded.string()},
                    {{"PATH", (dir / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")}});
     ASSERT_TRUE(p.waitForOutput("Total rendering time", 120s)) << p.out();
-    const std::string window = testsupport::programWindow(p);
-    ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(xdotool("windowfocus --sync " + window));
+    ASSERT_FALSE(testsupport::focusWindowOf(p.pid()).empty());
 
     // "Information" is the sixth item from the end of "File". Only an open
     // box echoes keys ("Key code is", End = 269), which tells that it is up.

@@ -42,10 +42,11 @@ bool xdotool(const std::string& args)
     return std::system(("LC_ALL=C.UTF-8 timeout 20 xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-bool typeInto(const std::string& window, const std::string& keys)
+// Types `keys` into the window of process `pid`, once it holds the focus.
+bool typeInto(int pid, const std::string& keys)
 {
-    return !window.empty() && xdotool("windowfocus --sync " + window) &&
-           xdotool("key --window " + window + " --delay 200 " + keys);
+    const std::string window = testsupport::focusWindowOf(pid);
+    return !window.empty() && xdotool("key --window " + window + " --delay 200 " + keys);
 }
 
 bool hasOpenCLDevice()
@@ -101,26 +102,21 @@ std::vector<int> childrenNamed(int parent, const std::string& name)
     return found;
 }
 
-// The id of a mapped window with this title of a zenity that process
-// `program` started, or "". Windows of other programs on the display are
-// never touched.
-std::string shownWindow(int program, const std::string& title)
+// Gives the focus to the dialog titled `title` of a zenity that process
+// `program` started, once it is shown; returns that zenity's id, 0 when no
+// such dialog took the focus. Windows of other programs are never touched.
+int focusDialog(int program, const std::string& title)
 {
-    for (int pid : childrenNamed(program, "zenity")) {
-        std::string out;
-        if (FILE* p = popen(("timeout 10 xdotool search --onlyvisible --pid " + std::to_string(pid) +
-                             " --name '^" + title + "$' 2>/dev/null")
-                                .c_str(),
-                            "r")) {
-            char buffer[256];
-            for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;)
-                out.append(buffer, n);
-            pclose(p);
-        }
-        if (!out.empty())
-            return out.substr(0, out.find('\n'));
-    }
-    return "";
+    int shown = 0;
+    waitForState([&] {
+        for (int pid : childrenNamed(program, "zenity"))
+            if (!testsupport::xwin("focus", pid, {}, title).empty())
+                shown = pid;
+        if (!shown)
+            std::this_thread::sleep_for(20ms);
+        return shown != 0;
+    });
+    return shown;
 }
 
 }  // namespace
@@ -190,13 +186,14 @@ TEST(SessionEndBinary, AConsoleNobodyReadsDoesNotEndTheSession)
     close(console[0]);
     ASSERT_EQ(std::count(head.begin(), head.end(), '\n'), 3) << head;
 
-    const std::string window = testsupport::programWindow(pid);
-    ASSERT_FALSE(window.empty());
     // Shift+Right and Shift+Left step through the set; Enter opens "File",
-    // Up wraps to its last item, "Quit".
-    for (const char* step : {"Right", "Left", "Right"})
-        ASSERT_TRUE(xdotool("windowfocus --sync " + window + " keydown shift key " + step + " keyup shift"));
-    ASSERT_TRUE(typeInto(window, "Return Up Return"));
+    // Up wraps to its last item, "Quit". The chords go to the focused
+    // window, which the program's window may only become once shown.
+    for (const char* step : {"Right", "Left", "Right"}) {
+        ASSERT_FALSE(testsupport::focusWindowOf(pid).empty());
+        ASSERT_TRUE(xdotool(std::string("keydown shift key ") + step + " keyup shift"));
+    }
+    ASSERT_TRUE(typeInto(pid, "Return Up Return"));
     int status = 0;
     ASSERT_TRUE(waitForState([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
     guard.pids.clear();
@@ -222,16 +219,15 @@ TEST(SessionEndBinary, UnderTheCLocaleANonAsciiNameIsSavedAndLoadedAsTyped)
         for (int pid : childrenNamed(p.pid(), "zenity"))
             dialogs.pids.push_back(pid);
     };
-    const std::string window = testsupport::programWindow(p);
-
     // "File", then "Save to disk", second from the end.
-    ASSERT_TRUE(typeInto(window, "Return Up Up Return"));
-    std::string dialog;
-    ASSERT_TRUE(waitForState([&] { return !(dialog = shownWindow(p.pid(), "Select Fractal File")).empty(); }));
+    ASSERT_TRUE(typeInto(p.pid(), "Return Up Up Return"));
+    int dialog = focusDialog(p.pid(), "Select Fractal File");
     endDialogs();
-    ASSERT_TRUE(xdotool("windowfocus --sync " + dialog + " key ctrl+a"));
+    ASSERT_NE(dialog, 0);
+    ASSERT_TRUE(xdotool("key ctrl+a"));
     ASSERT_TRUE(xdotool("type --delay 80 '" + name + "'"));
-    ASSERT_TRUE(xdotool("windowfocus --sync " + dialog + " key Return"));
+    ASSERT_FALSE(testsupport::focusWindowOf(dialog, "Select Fractal File").empty());
+    ASSERT_TRUE(xdotool("key Return"));
     ASSERT_TRUE(p.waitForOutput("Saved fractal 0", 120s)) << p.out();
     std::vector<std::string> listing;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path))
@@ -240,14 +236,15 @@ TEST(SessionEndBinary, UnderTheCLocaleANonAsciiNameIsSavedAndLoadedAsTyped)
 
     // "Load from disk", third from the end; a name starting with '/' opens
     // the dialog's location field.
-    ASSERT_TRUE(typeInto(window, "Return Up Up Up Return"));
-    ASSERT_TRUE(waitForState([&] { return !(dialog = shownWindow(p.pid(), "Load fractals")).empty(); }));
+    ASSERT_TRUE(typeInto(p.pid(), "Return Up Up Up Return"));
+    dialog = focusDialog(p.pid(), "Load fractals");
     endDialogs();
-    ASSERT_TRUE(xdotool("windowfocus --sync " + dialog + " type --delay 80 '" +
-                        (folder.path / name).string() + "'"));
-    ASSERT_TRUE(xdotool("windowfocus --sync " + dialog + " key Return"));
+    ASSERT_NE(dialog, 0);
+    ASSERT_TRUE(xdotool("type --delay 80 '" + (folder.path / name).string() + "'"));
+    ASSERT_FALSE(testsupport::focusWindowOf(dialog, "Load fractals").empty());
+    ASSERT_TRUE(xdotool("key Return"));
     EXPECT_TRUE(p.waitForOutput("Loaded  1 fractals.", 120s)) << p.out();
 
-    ASSERT_TRUE(typeInto(window, "Return Up Return"));
+    ASSERT_TRUE(typeInto(p.pid(), "Return Up Return"));
     EXPECT_EQ(p.waitExit(60s), 0) << p.out();
 }

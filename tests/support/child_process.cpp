@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
+
+#include "support/wait_for_state.h"
 
 namespace testsupport {
 
@@ -182,6 +185,18 @@ std::string programWindow(int pid)
         pclose(search);
     }
     return found.substr(0, found.find('\n'));
+}
+
+std::string focusWindowOf(int pid, const std::string& prefix)
+{
+    std::string window;
+    waitForState([&] {
+        window = xwin("focus", pid, {}, prefix);
+        if (window.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return !window.empty();
+    });
+    return window;
 }
 
 std::vector<std::string> lines(const std::string& text)

@@ -76,6 +76,14 @@ std::string programWindow(const ChildProcess& process);
 // The same for any process of the program, by its id.
 std::string programWindow(int pid);
 
+// Gives the keyboard focus to the window of process `pid` whose title
+// starts with `prefix` ("" for "Zentrop"), as a user clicking it would:
+// waits for the window to appear and become viewable, and tries again
+// while the server refuses. Returns its X window id (decimal) once it holds
+// the focus; "" when it does not within the wait limit. Windows of other
+// processes are never touched.
+std::string focusWindowOf(int pid, const std::string& prefix = "");
+
 // Splits text into lines (without newlines; carriage returns kept).
 std::vector<std::string> lines(const std::string& text);
 

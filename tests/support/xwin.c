@@ -5,11 +5,16 @@
  *   xwin close PID [PREFIX]   asks it to close as a window manager does
  *                             (WM_PROTOCOLS / WM_DELETE_WINDOW message);
  *   xwin size PID [PREFIX]    prints its size as WIDTHxHEIGHT;
- *   xwin title PID [PREFIX]   prints its whole title.
+ *   xwin title PID [PREFIX]   prints its whole title;
+ *   xwin focus PID [PREFIX]   gives it the keyboard focus and prints its id
+ *                             (decimal) once the focus is held; fails, for
+ *                             the caller to try again, while the window is
+ *                             not yet viewable or the server refuses.
  * Windows of other processes are never touched, whatever their title.
  * The title is the UTF-8 name that window managers show (_NET_WM_NAME), or
  * the legacy name where a window has none.
- * Exit 0 on success, 1 when no such window exists, 2 on usage errors. */
+ * Exit 0 on success, 1 when no such window exists (or it holds no focus),
+ * 2 on usage errors. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -92,6 +97,25 @@ static int ignoreErrors(Display* dpy, XErrorEvent* e)
     return 0;
 }
 
+/* The server refuses the focus to a window that is not viewable, as the
+ * program's window is between its creation and its mapping; the focus is
+ * only taken once it is, and reported only once the server says it is held. */
+static int focus(Display* dpy, Window w)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy, w, &a) || a.map_state != IsViewable)
+        return 1;
+    XSetInputFocus(dpy, w, RevertToParent, CurrentTime);
+    XSync(dpy, False);
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(dpy, &focused, &revert);
+    if (focused != w)
+        return 1;
+    printf("%lu\n", (unsigned long)w);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3 && argc != 4)
@@ -134,6 +158,8 @@ int main(int argc, char** argv)
             printf("%s\n", name);
             XFree(name);
         }
+    } else if (strcmp(argv[1], "focus") == 0) {
+        status = focus(dpy, w);
     } else {
         status = 2;
     }
