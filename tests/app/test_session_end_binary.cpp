@@ -30,6 +30,10 @@
 #include "support/wait_for_state.h"
 #include "support/window_tests.h"
 
+// Last: Xlib defines names as macros (None, Status, Bool).
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
 extern char** environ;
 
 namespace {
@@ -118,6 +122,45 @@ int focusDialog(int program, const std::string& title)
     });
     return shown;
 }
+
+// A key for one character on the display's keyboard while this lives.
+// xdotool types a character the keyboard lacks by binding it to a spare
+// key for a moment; a busy client may look that key up after it was
+// unbound again, and the character is lost.
+struct KeyOnKeyboard {
+    KeyOnKeyboard(KeySym lower, KeySym upper) : display(XOpenDisplay(nullptr))
+    {
+        if (!display)
+            return;
+        int min = 0, max = 0, perKey = 0;
+        XDisplayKeycodes(display, &min, &max);
+        KeySym* map = XGetKeyboardMapping(display, min, max - min + 1, &perKey);
+        for (int code = max; code >= min && !keycode; --code) {
+            const KeySym* syms = map + (code - min) * perKey;
+            if (std::all_of(syms, syms + perKey, [](KeySym k) { return k == NoSymbol; }))
+                keycode = code;
+        }
+        XFree(map);
+        if (keycode) {
+            KeySym syms[2] = {lower, upper};
+            XChangeKeyboardMapping(display, keycode, 2, syms, 1);
+            XSync(display, False);
+        }
+    }
+    ~KeyOnKeyboard()
+    {
+        if (keycode) {
+            KeySym none[2] = {NoSymbol, NoSymbol};
+            XChangeKeyboardMapping(display, keycode, 2, none, 1);
+        }
+        if (display)
+            XCloseDisplay(display);
+    }
+    KeyOnKeyboard(const KeyOnKeyboard&) = delete;
+    KeyOnKeyboard& operator=(const KeyOnKeyboard&) = delete;
+    Display* display;
+    int keycode = 0;
+};
 
 }  // namespace
 
@@ -211,6 +254,7 @@ TEST(SessionEndBinary, UnderTheCLocaleANonAsciiNameIsSavedAndLoadedAsTyped)
             ZENTROP_WINDOW_TEST_CANNOT_RUN(std::string(tool) + " is not installed");
     const TemporaryFolder folder;
     const std::string name = "m\xc3\xbcnchen.frac";  // münchen.frac
+    const KeyOnKeyboard umlaut(XK_udiaeresis, XK_Udiaeresis);
     ChildProcess p({testsupport::zentropBinary(), "--cpu2"}, {{"LANG", "C"}, {"LC_ALL", "C"}},
                    folder.path.string());
     ASSERT_TRUE(p.waitForOutput("OpenGL 2.0 is ", 60s)) << p.out();
