@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -166,25 +165,6 @@ std::string xwin(const std::string& action, int pid, const ChildProcess::EnvChan
 void closeWindowOf(const ChildProcess& process)
 {
     xwin("close", process.pid());
-}
-
-std::string programWindow(const ChildProcess& process)
-{
-    return programWindow(process.pid());
-}
-
-std::string programWindow(int pid)
-{
-    const std::string command =
-        std::string("bash '") + ZENTROP_PROGRAM_WINDOW + "' " + std::to_string(pid);
-    std::string found;
-    if (FILE* search = popen(command.c_str(), "r")) {
-        char buffer[64];
-        while (fgets(buffer, sizeof buffer, search))
-            found += buffer;
-        pclose(search);
-    }
-    return found.substr(0, found.find('\n'));
 }
 
 std::string focusWindowOf(int pid, const std::string& prefix)

@@ -69,13 +69,6 @@ std::string xwin(const std::string& action, int pid, const ChildProcess::EnvChan
 // Asks the program's window to close, as a window manager does.
 void closeWindowOf(const ChildProcess& process);
 
-// The X window id (decimal) of the mapped top-level window of `process`
-// whose title starts with "Zentrop"; "" when none is mapped within a
-// minute. Found by scripts/program_window.sh, as the bench scripts find it.
-std::string programWindow(const ChildProcess& process);
-// The same for any process of the program, by its id.
-std::string programWindow(int pid);
-
 // Gives the keyboard focus to the window of process `pid` whose title
 // starts with `prefix` ("" for "Zentrop"), as a user clicking it would:
 // waits for the window to appear and become viewable, and tries again
